@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Code page 932 (Microsoft's Shift-JIS) to and from UTF-16, exactly Microsoft's mapping:
+// 0x5C is U+005C, 0x7E is U+007E, 0x8160 is U+FF5E, NEC row 13, the NEC-selected and IBM
+// extensions, half-width katakana 0xA1..0xDF. Nothing is replaced silently: a sequence that
+// cannot be converted is reported with its offset.
+
+// Decodes `bytes`. On failure returns false and sets *errorOffset (if given) to the byte
+// offset of the first sequence that is not code page 932; *out then holds the text before it.
+bool DecodeCp932(std::string_view bytes, std::u16string* out, std::size_t* errorOffset = nullptr);
+
+// Encodes `text`. On failure returns false and sets *errorIndex (if given) to the index of the
+// first UTF-16 unit that code page 932 cannot hold; *out then holds the bytes before it.
+bool EncodeCp932(std::u16string_view text, std::string* out, std::size_t* errorIndex = nullptr);
+
+// Whether code page 932 can hold this one character (a BMP code point).
+bool IsCp932Encodable(char16_t c);
+
+// Lead bytes of double-byte characters: 0x81..0x9F and 0xE0..0xFC.
+constexpr bool IsCp932LeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Conveniences for literals written in UTF-8 source and for file names; both fail loudly
+// (return false) like the functions above.
+bool Cp932FromUtf8(std::string_view utf8, std::string* out);
+bool Utf8FromCp932(std::string_view bytes, std::string* out);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/platform/IoStatus.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Directory listing with the two attributes the system asks for.
+struct DirEntry {
+    std::string name;
+    bool isFolder = false;  // a directory
+    bool isFile = false;    // a regular file (the "archive" attribute)
+};
+
+// Lists `path` (without "." and ".."), in no particular order.
+IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out);
+
+// mkdir with mode 0777 (less the umask). "Already exists" counts as success, even when a
+// file stands there: the caller finds out at the next step, as the system expects.
+IoStatus CreateFolder(const std::string& path);
+
+// Reads a whole file. A missing file fails with ENOENT.
+IoStatus ReadWholeFile(const std::string& path, std::string* out);
+
+// Replaces `path` with `bytes` atomically: a temporary file in the same folder is written,
+// flushed to disk and renamed over `path`, then the folder is flushed. On any failure the
+// temporary file is removed and `path` is left as it was.
+IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
+// (e.g. ENOSPC) after `afterBytes` bytes. 0 turns it off.
+void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);

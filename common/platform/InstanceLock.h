@@ -25,6 +25,9 @@ public:
 
     // Whether another process holds `name` now (the installer's test); does not keep it.
     static bool IsHeld(const std::string& name);
+    // The lock name of a data folder's section name (UTF-8): the section in code page 932 with
+    // a-z and full-width a-z upper-cased, as both programs must form it; back in UTF-8.
+    static std::string NameForSection(const std::string& section);
     // The folder the lock files live in, and the lock file path of a name.
     static std::string LockFolder();
     static std::string LockPath(const std::string& name);

@@ -18,12 +18,12 @@ std::string ProfilePath(const std::string& fileName);
 // GetPrivateProfileIntA: missing file, section or key gives `def`; otherwise the value is read
 // as Windows reads it (leading blanks skipped, an optional sign, decimal digits up to the first
 // other character, no digits -> 0, overflow wraps to 32 bits).
-int GetProfileInt(const std::string& path, const std::string& section, const std::string& key, int def);
+int GetPrivateProfileInt(const std::string& path, const std::string& section, const std::string& key, int def);
 
 // GetPrivateProfileStringA for one key: `def` when missing.
-std::string GetProfileString(const std::string& path, const std::string& section,
-                             const std::string& key, const std::string& def);
+std::string GetPrivateProfileString(const std::string& path, const std::string& section,
+                                    const std::string& key, const std::string& def);
 
 // WritePrivateProfileStringA with a non-null value: creates file, section or key as needed.
-IoStatus WriteProfileString(const std::string& path, const std::string& section,
-                            const std::string& key, const std::string& value);
+IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
+                                   const std::string& key, const std::string& value);

@@ -1,0 +1,59 @@
+#pragma once
+
+// A fresh temporary folder for one test, removed with everything in it at the end. With
+// SetXdgEnvironment the settings file and the lock files of the test also live in it, and the
+// variables are restored afterwards. Header only, for the tests of every folder.
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TestDir {
+public:
+    TestDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vv-test.XXXXXX";
+        if (mkdtemp(pattern.data())) m_path = pattern;
+    }
+    ~TestDir() {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+        if (!m_path.empty())
+            nftw(m_path.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); },
+                 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TestDir(const TestDir&) = delete;
+    TestDir& operator=(const TestDir&) = delete;
+
+    bool ok() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+    // XDG_CONFIG_HOME = <dir>/config (not created), XDG_RUNTIME_DIR = <dir>/run (mode 0700).
+    void SetXdgEnvironment() {
+        SetEnv("XDG_CONFIG_HOME", *this / "config");
+        const std::string run = *this / "run";
+        mkdir(run.c_str(), 0700);
+        SetEnv("XDG_RUNTIME_DIR", run);
+    }
+    // Sets (or, with nullptr, unsets) a variable until the end of the test.
+    void SetEnv(const std::string& name, const char* value) {
+        const char* old = std::getenv(name.c_str());
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name.c_str(), value, 1);
+        else unsetenv(name.c_str());
+    }
+    void SetEnv(const std::string& name, const std::string& value) { SetEnv(name, value.c_str()); }
+
+private:
+    std::string m_path;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};

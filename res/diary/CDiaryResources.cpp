@@ -1,0 +1,59 @@
+#include "res/diary/CDiaryResources.h"
+
+#include <QtGlobal>
+
+static void InitDiaryQrc() { Q_INIT_RESOURCE(diary); }
+
+void CDiaryResources::Init() {
+    static const bool done = (InitDiaryQrc(), true);
+    (void)done;
+}
+
+QString CDiaryResources::Text(const char* utf8) {
+    return utf8 == nullptr ? QString() : QString::fromUtf8(utf8);
+}
+
+QString CDiaryResources::String(int id) { return Text(LoadResString(id)); }
+
+QString CDiaryResources::Prompt(int id) {
+    std::string_view s = CommandPrompt(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString CDiaryResources::Tooltip(int id) {
+    std::string_view s = CommandTooltip(id);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+static int QtKeyOf(int vk) {
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: break;
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (vk - VK_F1);
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return vk;  // Qt uses ASCII here
+    return 0;
+}
+
+QKeySequence CDiaryResources::KeySequence(const Accelerator& a) {
+    int key = QtKeyOf(a.key);
+    if (key == 0) return {};
+    Qt::KeyboardModifiers mods;
+    if (a.flags & FSHIFT) mods |= Qt::ShiftModifier;
+    if (a.flags & FCONTROL) mods |= Qt::ControlModifier;
+    if (a.flags & FALT) mods |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
+}
+
+QImage CDiaryResources::Image(const char* path) {
+    Init();
+    return QImage(QString::fromUtf8(path));
+}
+
+QIcon CDiaryResources::ProgramIcon() {
+    Init();
+    return QIcon(QString::fromUtf8(kProgramIcon));
+}

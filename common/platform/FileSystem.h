@@ -25,9 +25,11 @@ IoStatus ReadWholeFile(const std::string& path, std::string* out);
 
 // Replaces `path` with `bytes` atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over `path`, then the folder is flushed. On any failure the
-// temporary file is removed and `path` is left as it was.
+// temporary file is removed and `path` is left as it was; only when the last step, flushing the
+// folder, fails (step "fsync folder") is the new content already in place. A replaced file keeps
+// its mode; a new one gets 0666 less the umask.
 IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
-// (e.g. ENOSPC) after `afterBytes` bytes. 0 turns it off.
+// (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);

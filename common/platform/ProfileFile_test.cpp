@@ -1,0 +1,243 @@
+#include "common/platform/ProfileFile.h"
+
+#include "common/platform/FileSystem.h"
+#include "common/platform/TestDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace {
+
+class ProfileFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.ok());
+        m_dir.SetXdgEnvironment();
+        m_path = m_dir / "Videvuva.ini";
+    }
+    void Put(const std::string& bytes) { std::ofstream(m_path, std::ios::binary) << bytes; }
+    std::string Get() {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(m_path, &bytes).ok());
+        return bytes;
+    }
+    void Write(const std::string& section, const std::string& key, const std::string& value) {
+        const IoStatus status = WritePrivateProfileString(m_path, section, key, value);
+        ASSERT_TRUE(status.ok()) << status.Message();
+    }
+
+    TestDir m_dir;
+    std::string m_path;
+};
+
+TEST_F(ProfileFileTest, IntegersAreReadAsWindowsReadsThem) {
+    Put("junk line without equals\n"
+        "[Videvuva]\n"
+        "x=12abc\n"
+        "y=-5\n"
+        "cx=abc\n"
+        "cy=\n"
+        "w0 =   42  \n"
+        "w1=0x1F\n"
+        "big=1234567890123456789012345678901234567890\n"
+        "wrap=4294967295\n"
+        "neg=-0x10\n"
+        "plus=+7\n"
+        "sign=- 5\n"
+        "quoted=\"12\"\n"
+        "blank=   \n"
+        "x=77\n"
+        "[videvuva]\n"
+        "y=99\n"
+        "[日記]\n"
+        "X=8\r\n"
+        "[ＡＢ]\n"
+        "x=9");
+    struct Case {
+        const char* section;
+        const char* key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"Videvuva", "x", 12},    {"Videvuva", "y", -5},     {"Videvuva", "cx", 0},
+        {"Videvuva", "cy", -1},   {"Videvuva", "w0", 42},    {"Videvuva", "w1", 31},
+        {"Videvuva", "big", -834729262},                      {"Videvuva", "wrap", -1},
+        {"Videvuva", "neg", -16}, {"Videvuva", "plus", 7},   {"Videvuva", "sign", 0},
+        {"Videvuva", "quoted", 12}, {"Videvuva", "blank", -1}, {"VIDEVUVA", "X", 12},
+        {"Videvuva", "missing", -1}, {"Other", "x", -1},     {"日記", "x", 8},
+        {"ａｂ", "x", -1},        {"ＡＢ", "x", 9},          {"", "x", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key);
+        EXPECT_EQ(GetPrivateProfileInt(m_path, c.section, c.key, -1), c.expected);
+    }
+    EXPECT_EQ(GetPrivateProfileString(m_path, "Videvuva", "w0", "d"), "42");
+    EXPECT_EQ(GetPrivateProfileString(m_path, "Videvuva", "cy", "d"), "");
+    EXPECT_EQ(GetPrivateProfileString(m_path, "Videvuva", "none", "d"), "d");
+    EXPECT_EQ(GetPrivateProfileInt(m_dir / "none.ini", "Videvuva", "x", 700), 700);
+}
+
+TEST_F(ProfileFileTest, WritesChangeOnlyWhatTheyWrite) {
+    Put("; written by hand\n"
+        "[A]\n"
+        "x=1\n"
+        "garbage line\n"
+        "y = 2  \n"
+        "x=3\n"
+        "\n"
+        "[B]\n"
+        "cx=700\n"
+        "[a]\n"
+        "w0=5\n");
+    Write("a", "y", "20");
+    Write("A", "w0", "130");
+    Write("B", "cx", "640");
+    Write("日記", "x", "-4");
+    EXPECT_EQ(Get(),
+              "; written by hand\n"
+              "[A]\n"
+              "x=1\n"
+              "garbage line\n"
+              "y = 20\n"
+              "x=3\n"
+              "w0=130\n"
+              "\n"
+              "[B]\n"
+              "cx=640\n"
+              "[a]\n"
+              "w0=5\n"
+              "\n"
+              "[日記]\n"
+              "x=-4\n");
+    EXPECT_EQ(GetPrivateProfileInt(m_path, "A", "x", 0), 1);
+    EXPECT_EQ(GetPrivateProfileInt(m_path, "a", "w0", 0), 130);
+}
+
+TEST_F(ProfileFileTest, KeysStayInFirstWrittenOrder) {
+    for (const char* key : {"x", "y", "cx", "cy", "w0", "w1"}) Write("Videvuva", key, "1");
+    Write("Videvuva", "y", "2");
+    Write("Videvuva", "x", "3");
+    Write("Other", "x", "4");
+    Write("Videvuva", "new", "5");
+    EXPECT_EQ(Get(), "[Videvuva]\nx=3\ny=2\ncx=1\ncy=1\nw0=1\nw1=1\nnew=5\n\n[Other]\nx=4\n");
+}
+
+TEST_F(ProfileFileTest, CrLfFilesGetCrLfLines) {
+    Put("[A]\r\nx=1\r\n");
+    Write("A", "y", "2");
+    Write("B", "x", "3");
+    EXPECT_EQ(Get(), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nx=3\r\n");
+}
+
+// Files that are empty, binary, cut off or odd: reading gives the default or what is there,
+// and a write keeps every byte that was there before.
+TEST_F(ProfileFileTest, BadFilesSurviveAWrite) {
+    const std::string cases[] = {
+        "",
+        "no newline at the end",
+        "[Vide",
+        std::string("\0\x01\xff\xfe[\x81]=\0=\n\n==\n[", 17),
+        "[Videvuva]\nx=5",
+        "[Videvuva\nx=6\n",
+        "\n\n\n",
+        "[]\nx=8\n",
+    };
+    for (const std::string& before : cases) {
+        SCOPED_TRACE(testing::PrintToString(before));
+        Put(before);
+        const int old = GetPrivateProfileInt(m_path, "S", "x", -1);
+        EXPECT_EQ(old, -1);
+        Write("S", "x", "1");
+        const std::string after = Get();
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        EXPECT_EQ(GetPrivateProfileInt(m_path, "S", "x", -1), 1);
+        Write("S", "x", "2");
+        EXPECT_EQ(GetPrivateProfileInt(m_path, "S", "x", -1), 2);
+        EXPECT_EQ(Get().size(), after.size());
+    }
+    Put("[Videvuva]\nx=5");
+    Write("Videvuva", "y", "6");
+    EXPECT_EQ(Get(), "[Videvuva]\nx=5\ny=6\n");
+}
+
+TEST_F(ProfileFileTest, NamesThatCouldNotBeReadBackAreRefused) {
+    Put("[A]\nx=1\n");
+    const std::string bad[][3] = {
+        {"a\nb", "x", "1"}, {"A", "x\r", "1"}, {"A", "x", "1\n[B]"}, {"A", "x=y", "1"},
+        {"A", "", "1"},     {"A", "  ", "1"},  {"A", "[x]", "1"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(testing::PrintToString(b[0] + "/" + b[1] + "/" + b[2]));
+        EXPECT_EQ(WritePrivateProfileString(m_path, b[0], b[1], b[2]).code, EINVAL);
+    }
+    EXPECT_EQ(Get(), "[A]\nx=1\n");
+    // A section holding ']' or '=' reads back as itself instead of growing a new one per write.
+    Write("a]b=c", "x", "1");
+    Write("a]b=c", "x", "2");
+    EXPECT_EQ(GetPrivateProfileInt(m_path, "a]b=c", "x", 0), 2);
+    EXPECT_EQ(Get(), "[A]\nx=1\n\n[a]b=c]\nx=2\n");
+}
+
+TEST_F(ProfileFileTest, ProfilePathFollowsXdgConfigHome) {
+    EXPECT_EQ(ProfilePath("Videvuva.ini"), m_dir / "config/Videvuva.ini");
+    const IoStatus status = WritePrivateProfileString(ProfilePath("Videvuva.ini"), "V", "x", "1");
+    ASSERT_TRUE(status.ok()) << status.Message();
+    EXPECT_EQ(GetPrivateProfileInt(m_dir / "config/Videvuva.ini", "V", "x", 0), 1);
+    EXPECT_EQ(access((m_dir / "config/Videvuva.ini.lock").c_str(), F_OK), 0);
+
+    m_dir.SetEnv("XDG_CONFIG_HOME", "relative/is/ignored");
+    m_dir.SetEnv("HOME", m_dir / "home");
+    EXPECT_EQ(ProfilePath("Videvuva.ini"), m_dir / "home/.config/Videvuva.ini");
+    m_dir.SetEnv("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(ProfilePath("Videvuva.ini"), m_dir / "home/.config/Videvuva.ini");
+}
+
+// Twenty copies closing at once, each writing its six keys: every section keeps all of them.
+TEST_F(ProfileFileTest, TwentyProcessesWritingAtOnceLoseNothing) {
+    Put("; kept\n[Old]\nx=1\n");
+    const char* keys[] = {"x", "y", "cx", "cy", "w0", "w1"};
+    constexpr int kCopies = 20;
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int c = 0; c < kCopies; ++c) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(gate[1]);
+            char byte;
+            while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            const std::string section = (c % 2 ? "日記" : "Folder") + std::to_string(c);
+            int failures = 0;
+            for (int k = 0; k < 6; ++k)
+                failures += !WritePrivateProfileString(m_path, section, keys[k], std::to_string(c * 10 + k)).ok();
+            _exit(failures);
+        }
+        children.push_back(pid);
+    }
+    close(gate[0]);
+    close(gate[1]);  // opens the gate for all of them at once
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = Get();
+    EXPECT_EQ(text.substr(0, 18), "; kept\n[Old]\nx=1\n\n");
+    for (int c = 0; c < kCopies; ++c) {
+        const std::string section = (c % 2 ? "日記" : "Folder") + std::to_string(c);
+        std::string block = "[" + section + "]\n";
+        for (int k = 0; k < 6; ++k) block += std::string(keys[k]) + "=" + std::to_string(c * 10 + k) + "\n";
+        EXPECT_NE(text.find(block), std::string::npos) << section;
+    }
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ListDirectory(m_dir.Path(), &entries).ok());
+    for (const DirEntry& e : entries) EXPECT_NE(e.name.rfind(".Videvuva.ini.", 0), 0u) << e.name;
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "diary/pages/PageDocument.h"
+
+#include "diary/pages/PageFile.h"
+#include "diary/pages/PageTestSupport.h"
+#include "diary/pages/PaneKind.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using PageDocumentTest = DataFolderTest;
+
+TEST(PagePath, YearMonthAndDayNumberWithTheExtension) {
+    struct Case { int y, m, d; int kind; const char* path; };
+    const Case cases[] = {
+        {999, 3, 3, KindDiary, "0999/03/03.dia"},
+        {1752, 9, 14, KindPlans, "1752/09/14.pla"},
+        {1752, 9, 2, KindPlans, "1752/09/02.pla"},
+        {2001, 2, 5, KindPlans, "2001/02/05.pla"},
+        {1, 1, 1, KindPlans, "0001/01/01.pla"},
+        {9999, 12, 31, KindDiary, "9999/12/31.dia"},
+    };
+    for (const Case& c : cases) {
+        CalDate day;
+        day.Set(c.y, c.m, c.d);
+        EXPECT_EQ(PagePath(day, PaneExtension(c.kind)), c.path);
+    }
+}
+
+TEST(PaneKindTable, ExtensionsLabelsAndWeekdays) {
+    EXPECT_STREQ(PaneExtension(KindPlans), "pla");
+    EXPECT_STREQ(PaneExtension(KindDiary), "dia");
+    EXPECT_STREQ(PaneLabel(KindPlans), "予定 ");
+    EXPECT_STREQ(PaneLabel(KindDiary), "日記 ");
+    EXPECT_STREQ(WeekdayName(0), "日");
+    EXPECT_STREQ(WeekdayName(4), "木");
+    EXPECT_STREQ(WeekdayName(6), "土");
+    EXPECT_STREQ(kStringTable[0], "Videvuva.ini");
+}
+
+TEST_F(PageDocumentTest, ShowingADayWithoutFilesCreatesNothing) {
+    PageDocument doc;
+    EXPECT_FALSE(doc.LoadPage(Day(2001, 2, 5), "pla"));
+    EXPECT_TRUE(doc.HasDay());
+    EXPECT_FALSE(doc.IsReadOnly());
+    EXPECT_TRUE(doc.DisplayText().empty());
+    EXPECT_EQ(doc.path(), "2001/02/05.pla");
+    doc.Clear();
+    EXPECT_EQ(Tree(), "");
+}
+
+TEST_F(PageDocumentTest, FiveByteRoundTrip) {
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    ASSERT_TRUE(doc.SavePage(u"abc日").ok());
+    EXPECT_EQ(ReadBytes("2001/02/05.pla"), "abc\x93\xfa");
+
+    PageDocument again;
+    EXPECT_TRUE(again.LoadPage(Day(2001, 2, 5), "pla"));
+    EXPECT_EQ(again.DisplayText(), u"abc日");
+    EXPECT_EQ(again.text().Bytes(), "abc\x93\xfa");
+}
+
+TEST_F(PageDocumentTest, WhatIsWrittenForAnEditText) {
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file before
+        std::u16string edit;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"new page, CR LF", nullptr, u"一行目\n二行目", "\x88\xea\x8d\x73\x96\xda\r\n\x93\xf1\x8d\x73\x96\xda"},
+        {"LF file written back unchanged", "a\nb\n", u"a\nb\n", "a\nb\n"},
+        {"LF file with a line added", "a\nb\n", u"a\nb\nc", "a\nb\nc"},
+        {"edited down to nothing", "text\r\n", u"", ""},
+        {"Japanese with half-width katakana", nullptr, u"ｶﾅ 仮名 kana", "\xb6\xc5 \x89\xbc\x96\xbc kana"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("2001");
+        if (c.file) {
+            WriteBytes("2001/02/05.dia", c.file);
+        }
+        PageDocument doc;
+        EXPECT_EQ(doc.LoadPage(Day(2001, 2, 5), "dia"), c.file != nullptr);
+        ASSERT_TRUE(doc.SavePage(c.edit).ok());
+        ASSERT_TRUE(fs::exists("2001/02/05.dia"));
+        EXPECT_EQ(ReadBytes("2001/02/05.dia"), c.written);
+        EXPECT_EQ(doc.DisplayText(), c.edit);  // the saved text is now the loaded one
+    }
+}
+
+TEST_F(PageDocumentTest, NulFileShowsTheTextBeforeTheNulAndIsNeverWritten) {
+    const std::string bytes("before\0after", 12);
+    WriteBytes("2001/02/05.pla", bytes);
+    PageDocument doc;
+    EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
+    EXPECT_EQ(doc.DisplayText(), u"before");
+    EXPECT_TRUE(doc.IsReadOnly());
+    EXPECT_NE(doc.ReadOnlyReason().find("NUL"), std::string::npos);
+    IoStatus status = doc.SavePage(u"before and more");
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(ReadBytes("2001/02/05.pla"), bytes);
+}
+
+TEST_F(PageDocumentTest, SomethingUnreadableWhereThePageShouldBeIsReadOnly) {
+    fs::create_directories("2001/02/05.pla");
+    PageDocument doc;
+    EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
+    EXPECT_TRUE(doc.IsReadOnly());
+    EXPECT_EQ(doc.text().Cause(), ReadOnlyCause::Unreadable);
+    EXPECT_FALSE(doc.SavePage(u"x").ok());
+    EXPECT_TRUE(fs::is_directory("2001/02/05.pla"));
+}
+
+TEST_F(PageDocumentTest, FoldersAreMadeOnDemandAndReused) {
+    fs::create_directory("2001");
+    WriteBytes("2001/notes", "kept");
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 3, 9), "dia");
+    ASSERT_TRUE(doc.SavePage(u"x").ok());
+    EXPECT_EQ(ReadBytes("2001/03/09.dia"), "x");
+    doc.LoadPage(Day(2001, 3, 10), "dia");
+    ASSERT_TRUE(doc.SavePage(u"y").ok());
+    EXPECT_EQ(Tree(), "2001/\n2001/03/\n2001/03/09.dia\n2001/03/10.dia\n2001/notes\n");
+}
+
+TEST_F(PageDocumentTest, SaveFailuresAreReportedAndNothingIsWritten) {
+    struct Case {
+        const char* name;
+        void (*prepare)();
+        int code;
+        const char* step;
+        const char* tree;  // what the data folder holds after the failure
+    };
+    const Case cases[] = {
+        {"a file where the year folder should be",
+         [] { WriteBytes("2001", "in the way"); }, ENOTDIR, "mkdir", "2001\n"},
+        {"a file where the month folder should be",
+         [] { WriteBytes("2001/02", "in the way"); }, ENOTDIR, "", "2001/\n2001/02\n"},
+        {"disk full", [] { InjectWriteFaultForTesting(ENOSPC, 1); }, ENOSPC, "", "2001/\n2001/02/\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("2001");
+        c.prepare();
+        PageDocument doc;
+        doc.LoadPage(Day(2001, 2, 5), "pla");
+        g_bIndexStale = 0;
+        IoStatus status = doc.SavePage(u"typed text");
+        InjectWriteFaultForTesting(0);
+        EXPECT_EQ(status.code, c.code) << status.Message();
+        if (*c.step) {
+            EXPECT_EQ(status.step, c.step);
+        }
+        EXPECT_FALSE(status.Message().empty());
+        EXPECT_EQ(Tree(), c.tree);
+        EXPECT_EQ(g_bIndexStale, 1);
+        // The page can be saved once the obstacle is gone.
+        fs::remove_all("2001");
+        ASSERT_TRUE(doc.SavePage(u"typed text").ok());
+        EXPECT_EQ(ReadBytes("2001/02/05.pla"), "typed text");
+    }
+}
+
+TEST_F(PageDocumentTest, DiskFullKeepsTheOldFileWhole) {
+    WriteBytes("2001/02/05.pla", "old text");
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    InjectWriteFaultForTesting(ENOSPC, 3);
+    IoStatus status = doc.SavePage(u"a much longer new text");
+    InjectWriteFaultForTesting(0);
+    EXPECT_EQ(status.code, ENOSPC);
+    EXPECT_EQ(ReadBytes("2001/02/05.pla"), "old text");
+    EXPECT_EQ(Tree(), "2001/\n2001/02/\n2001/02/05.pla\n");
+    EXPECT_EQ(doc.DisplayText(), u"old text");
+}
+
+TEST_F(PageDocumentTest, NoPermissionIsReported) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "runs as root, for whom folder permissions do not stop a write";
+    }
+    fs::create_directories("2001/02");
+    chmod("2001/02", 0555);
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    IoStatus status = doc.SavePage(u"x");
+    chmod("2001/02", 0755);
+    EXPECT_EQ(status.code, EACCES) << status.Message();
+    EXPECT_FALSE(fs::exists("2001/02/05.pla"));
+}
+
+TEST_F(PageDocumentTest, APageThatShowsNoDayIsNeverWritten) {
+    PageDocument doc;
+    EXPECT_TRUE(doc.SavePage(u"never loaded").ok());
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    doc.Clear();
+    EXPECT_TRUE(doc.SavePage(u"cleared").ok());
+    EXPECT_EQ(Tree(), "");
+}
+
+TEST_F(PageDocumentTest, ReadingDoesNotMarkTheIndexStale) {
+    WriteBytes("2001/02/05.pla", "x");
+    g_bIndexStale = 0;
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    doc.LoadPage(Day(2001, 2, 6), "pla");
+    EXPECT_EQ(g_bIndexStale, 0);
+    ASSERT_TRUE(doc.SavePage(u"y").ok());
+    EXPECT_EQ(g_bIndexStale, 1);
+}
+
+TEST_F(PageDocumentTest, OffsetsOfTheLoadedAndOfAChangedText) {
+    WriteBytes("2001/02/05.pla", "\x93\xfa\x8b\x4c\r\nfind me");  // 日記 CR LF find me
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    const std::u16string& shown = doc.DisplayText();
+    EXPECT_EQ(doc.CharFromByte(shown, 6), 3u);
+    EXPECT_EQ(doc.ByteFromChar(shown, 3), 6u);
+    const std::u16string edited = u"x" + shown;
+    EXPECT_EQ(doc.CharFromByte(edited, 7), 4u);
+    EXPECT_EQ(doc.ByteFromChar(edited, 4), 7u);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+// For the tests of this folder: a fresh data folder as the working directory, and small
+// helpers to read and write files byte for byte.
+
+#include "common/platform/FileSystem.h"
+#include "common/platform/TestDir.h"
+#include "diary/calendar/CalDate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.ok());
+        m_dir.SetXdgEnvironment();
+        m_oldDir = std::filesystem::current_path();
+        std::filesystem::create_directory(m_dir / "data");
+        std::filesystem::current_path(m_dir / "data");
+    }
+    void TearDown() override {
+        InjectWriteFaultForTesting(0);
+        std::filesystem::current_path(m_oldDir);
+    }
+
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        const auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) {
+            std::filesystem::create_directories(parent);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static CalDate Day(int y, int m, int d) {
+        CalDate date;
+        date.Set(y, m, d);
+        return date;
+    }
+    // Everything below the data folder, relative paths in sorted order, folders with '/'.
+    static std::string Tree() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
+            std::string name = e.path().lexically_relative(".").string();
+            names.push_back(e.is_directory() ? name + "/" : name);
+        }
+        std::sort(names.begin(), names.end());
+        std::string all;
+        for (const auto& n : names) {
+            all += n + "\n";
+        }
+        return all;
+    }
+
+    TestDir m_dir;
+    std::filesystem::path m_oldDir;
+};

@@ -1,0 +1,205 @@
+#include "diary/pages/PageText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+std::string Bytes(const PageText& page, std::u16string_view edit) {
+    std::string out;
+    EXPECT_TRUE(page.BytesFromEditText(edit, &out));
+    return out;
+}
+
+// Bytes of a file, the edit text it shows, and back unchanged.
+TEST(PageText, FileBytesShowAsEditTextAndComeBackUnchanged) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string edit;
+    };
+    const Case cases[] = {
+        {"empty", "", u""},
+        {"three single bytes and a kanji: 5 bytes", "abc\x93\xfa", u"abc日"},
+        {"CR LF", "one\r\ntwo\r\n", u"one\ntwo\n"},
+        {"LF alone", "one\ntwo\n", u"one\ntwo\n"},
+        {"CR alone", "one\rtwo", u"one\ntwo"},
+        {"mixed", "a\r\nb\nc\rd\r\n", u"a\nb\nc\nd\n"},
+        {"CR before CR LF", "a\r\r\nb", u"a\n\nb"},
+        {"no last line end", "\x97\\\x92\xe8\r\n\x89\xef\x8b\x63", u"予定\n会議"},
+        {"half-width katakana and yen sign byte", "\xb6\xc0\xb6\xc5 \\100", u"ｶﾀｶﾅ \\100"},
+        {"backslash as trail byte", "\x95\\\x8e\xa6", u"表示"},
+        {"full-width space and wave dash", "\x81\x40\x81\x60", u"\u3000\uFF5E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageText page;
+        page.SetFileBytes(c.bytes);
+        EXPECT_FALSE(page.IsReadOnly()) << page.ReadOnlyReason();
+        EXPECT_EQ(page.EditText(), c.edit);
+        EXPECT_EQ(Bytes(page, page.EditText()), c.bytes);
+    }
+}
+
+// Edited text: the i-th line end is the file's i-th, new ones the file's most frequent.
+TEST(PageText, ChangedTextKeepsTheLineEndsOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string file;  // loaded first
+        std::u16string edit;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"new page gets CR LF", "", u"a\nb\n", "a\r\nb\r\n"},
+        {"one line without line end gets CR LF", "abc", u"abc\nd", "abc\r\nd"},
+        {"LF file stays LF", "a\nb\n", u"a\nb\nc\nd", "a\nb\nc\nd"},
+        {"CR file stays CR", "a\rb", u"a\rb\nc", "a\rb\rc"},
+        {"per line, then the majority", "1\n2\r\n3\n", u"1\n2\n3\n4\n5", "1\n2\r\n3\n4\n5"},
+        {"a tie goes to CR LF", "1\n2\r\n", u"1\n2\n3\n4", "1\n2\r\n3\r\n4"},
+        {"removed lines", "a\r\nb\nc\n", u"a\nc", "a\r\nc"},
+        {"everything deleted", "a\r\nb", u"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageText page;
+        page.SetFileBytes(c.file);
+        EXPECT_EQ(Bytes(page, c.edit), c.written);
+    }
+}
+
+// 0xED40 and 0xFA5C are the same character; a line the user did not touch keeps its code,
+// a typed one gets the usual code.
+TEST(PageText, UntouchedLinesKeepTheirBytes) {
+    PageText page;
+    page.SetFileBytes("\xed\x40\r\nx");
+    ASSERT_EQ(page.EditText(), u"纊\nx");
+    EXPECT_EQ(Bytes(page, u"纊\ny\n纊"), "\xed\x40\r\ny\r\n\xfa\x5c");
+    EXPECT_EQ(Bytes(page, u"a\n纊"), "a\r\n\xfa\x5c");
+}
+
+TEST(PageText, CharactersThatCodePage932CannotHoldAreRefused) {
+    PageText page;
+    page.SetNew();
+    std::string out = "stale";
+    std::size_t bad = 99;
+    EXPECT_FALSE(page.BytesFromEditText(u"ab\U0001F600", &out, &bad));
+    EXPECT_EQ(bad, 2u);
+    EXPECT_FALSE(page.BytesFromEditText(u"\u00A5", &out, &bad));  // yen sign: not one way
+    EXPECT_EQ(bad, 0u);
+    EXPECT_FALSE(page.BytesFromEditText(u"line\n\u2028", &out, &bad));
+    EXPECT_EQ(bad, 5u);
+}
+
+TEST(PageText, NulOrBytesThatAreNotCodePage932MakeThePageReadOnly) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::u16string edit;
+        ReadOnlyCause cause;
+        std::string shownBytes;
+    };
+    const Case cases[] = {
+        {"NUL in the middle", std::string("ab\0cd\r\n", 7), u"ab", ReadOnlyCause::HasNul, "ab"},
+        {"NUL first", std::string("\0abc", 4), u"", ReadOnlyCause::HasNul, ""},
+        {"lead byte with a bad trail", "a\x81\x20" "b", u"a\uFFFD b", ReadOnlyCause::NotCp932, "a\x81 b"},
+        {"lead byte at the end", "ab\x93", u"ab\uFFFD", ReadOnlyCause::NotCp932, "ab\x93"},
+        {"byte 0x80", "\x80x", u"\uFFFDx", ReadOnlyCause::NotCp932, "\x80x"},
+        {"unassigned double byte", "\x85\x40z", u"\uFFFD@z", ReadOnlyCause::NotCp932, "\x85\x40z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageText page;
+        page.SetFileBytes(c.bytes);
+        EXPECT_TRUE(page.IsReadOnly());
+        EXPECT_EQ(page.Cause(), c.cause);
+        EXPECT_FALSE(page.ReadOnlyReason().empty());
+        EXPECT_EQ(page.EditText(), c.edit);
+        EXPECT_EQ(page.Bytes(), c.shownBytes);
+        // Offsets still follow the bytes as shown.
+        EXPECT_EQ(page.CharFromByte(page.Bytes().size()), page.EditText().size());
+        EXPECT_EQ(page.ByteFromChar(page.EditText().size()), page.Bytes().size());
+    }
+}
+
+TEST(PageText, ManyBadBytesAreEachShownAsOneReplacement) {
+    std::string bytes(5000, '\x80');
+    bytes += "end";
+    PageText page;
+    page.SetFileBytes(bytes);
+    ASSERT_EQ(page.EditText().size(), 5003u);
+    EXPECT_EQ(page.EditText().substr(4999), u"\uFFFDend");
+    EXPECT_EQ(page.CharFromByte(5001), 5001u);
+}
+
+// "a日\r\nｱb": a at 0, 日 at 1..2, CR LF at 3..4, ｱ at 5, b at 6.
+TEST(PageText, OffsetsBetweenBytesAndCharacters) {
+    PageText page;
+    page.SetFileBytes("a\x93\xfa\r\n\xb1" "b");
+    ASSERT_EQ(page.EditText(), u"a日\nｱb");
+    struct ByteCase { std::size_t byte, chr; };
+    const ByteCase fromBytes[] = {
+        {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {100, 5},
+    };
+    for (const ByteCase& c : fromBytes) {
+        EXPECT_EQ(page.CharFromByte(c.byte), c.chr) << "byte " << c.byte;
+    }
+    const ByteCase fromChars[] = {{0, 0}, {1, 1}, {3, 2}, {5, 3}, {6, 4}, {7, 5}, {7, 99}};
+    for (const ByteCase& c : fromChars) {
+        EXPECT_EQ(page.ByteFromChar(c.chr), c.byte) << "char " << c.chr;
+    }
+}
+
+TEST(PageText, OffsetsInAChangedTextUseItsLineEnds) {
+    PageText page;
+    page.SetFileBytes("x\ny");  // LF file
+    const std::u16string edit = u"日\n\n本";  // written as 93 FA 0A 0A 96 7B
+    EXPECT_EQ(page.ByteFromChar(edit, 2), 3u);
+    EXPECT_EQ(page.ByteFromChar(edit, 3), 4u);
+    EXPECT_EQ(page.CharFromByte(edit, 4), 3u);
+    EXPECT_EQ(page.CharFromByte(edit, 5), 3u);
+    EXPECT_EQ(page.CharFromByte(edit, 6), 4u);
+
+    PageText fresh;
+    fresh.SetNew();  // CR LF
+    EXPECT_EQ(fresh.ByteFromChar(edit, 3), 6u);
+    EXPECT_EQ(fresh.CharFromByte(edit, 6), 3u);
+}
+
+// A deterministic mix of every kind of character and line end survives the round trip, and
+// the two offset conversions agree at every character boundary.
+TEST(PageText, GeneratedPagesRoundTripAndOffsetsAgree) {
+    const char* const pieces[] = {
+        "a", "Z", " ", "\t", "\\", "~", "\x93\xfa", "\x96\x7b", "\x82\xa0", "\x83\x41", "\xb1",
+        "\xdf", "\x81\x40", "\x87\x40", "\xfa\x40", "\xed\x40", "\xf0\x40", "\r\n", "\n", "\r",
+    };
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        std::size_t chars = 0;
+        const int n = static_cast<int>(next() % 300);
+        for (int i = 0; i < n; ++i) {
+            std::string_view p = pieces[(next() >> 8) % (sizeof pieces / sizeof *pieces)];
+            // CR then LF would join into one line end; keep the count honest.
+            if (p == "\n" && !bytes.empty() && bytes.back() == '\r') {
+                p = "a";
+            }
+            bytes += p;
+            ++chars;
+        }
+        PageText page;
+        page.SetFileBytes(bytes);
+        ASSERT_FALSE(page.IsReadOnly()) << round << ": " << page.ReadOnlyReason();
+        ASSERT_EQ(page.EditText().size(), chars) << round;
+        ASSERT_EQ(Bytes(page, page.EditText()), bytes) << round;
+        for (std::size_t c = 0; c <= chars; ++c) {
+            const std::size_t b = page.ByteFromChar(c);
+            ASSERT_EQ(page.CharFromByte(b), c) << round << " char " << c;
+            ASSERT_EQ(page.ByteFromChar(page.EditText(), c), b) << round << " char " << c;
+        }
+    }
+}
+
+}  // namespace

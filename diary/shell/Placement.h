@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/platform/IoStatus.h"
+
+#include <string>
+
+// The main window's rectangle (its inner, restored rectangle, without the window manager's
+// frame) and the widths of the calendar and plans columns, as kept in one section of the
+// settings file under the keys x, y, cx, cy, w0, w1.
+struct Placement {
+    int x = 0;
+    int y = 0;
+    int cx = 700;
+    int cy = 479;
+    int w0 = 130;
+    int w1 = 240;
+
+    bool operator==(const Placement&) const = default;
+
+    // Missing file, section or key: that key's default. Values are taken as they are.
+    static Placement Read(const std::string& path, const std::string& section);
+    // Writes x, y, cx, cy, w0, w1 in this order; `reset` writes the defaults instead (Shift
+    // held at close). Stops at the first failure and returns it.
+    IoStatus Write(const std::string& path, const std::string& section, bool reset) const;
+};
+
+// The settings file of the program: "Videvuva.ini" in the settings folder.
+std::string PlacementPath();

@@ -1,0 +1,199 @@
+#include "common/platform/TestDir.h"
+#include "common/platform/FileSystem.h"
+#include "diary/calendar/CalDate.h"
+#include "diary/shell/EditCommandState.h"
+#include "diary/shell/FocusCycle.h"
+#include "diary/shell/Placement.h"
+#include "diary/shell/TerminationSignals.h"
+#include "diary/shell/TodayOverride.h"
+#include "diary/shell/WheelAccumulator.h"
+#include "res/diary/Resource.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <vector>
+
+// ---- Focus cycle -------------------------------------------------------------------------
+
+TEST(FocusCycle, WalksRowsAcrossBothPanesAndWraps) {
+    // Forward from each edit (index kind * 3 + row) in the order plans 0, diary 0, plans 1, ...
+    const int order[6] = {0, 3, 1, 4, 2, 5};
+    for (int i = 0; i < 6; ++i) {
+        int kind = order[i] / 3, row = order[i] % 3;
+        EXPECT_EQ(NextPageInCycle(kind, row, false), order[(i + 1) % 6]) << i;
+        EXPECT_EQ(NextPageInCycle(kind, row, true), order[(i + 5) % 6]) << i;
+    }
+    EXPECT_EQ(NextPageInCycle(1, 2, false), 0);  // diary row 2 -> plans row 0
+    EXPECT_EQ(NextPageInCycle(0, 0, true), 5);   // plans row 0 -> diary row 2
+}
+
+// ---- Wheel -------------------------------------------------------------------------------
+
+struct WheelCase {
+    const char* name;
+    std::vector<int> rotations;
+    bool shift;
+    std::vector<int> commands;  // one per message
+    int deltaAfter;
+};
+
+class WheelTest : public ::testing::TestWithParam<WheelCase> {};
+
+TEST_P(WheelTest, CollectsAndMovesOncePerMessage) {
+    const WheelCase& c = GetParam();
+    WheelAccumulator w;
+    std::vector<int> got;
+    for (int r : c.rotations) got.push_back(w.Add(r, c.shift));
+    EXPECT_EQ(got, c.commands);
+    EXPECT_EQ(w.Delta(), c.deltaAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WheelTest,
+    ::testing::Values(
+        WheelCase{"ThreeSmallNotchesAway", {40, 40, 40}, false, {0, 0, ID_MOVE_PREV_DAY}, 0},
+        WheelCase{"OneBigNotchIsOneMove", {240}, false, {ID_MOVE_PREV_DAY}, 0},
+        WheelCase{"TowardsTheUser", {-120}, false, {ID_MOVE_NEXT_DAY}, 0},
+        WheelCase{"ShiftMovesMonths", {120, -120}, true, {ID_SHIFT_PREV_MONTH, ID_SHIFT_NEXT_MONTH}, 0},
+        WheelCase{"OppositeTurnsCancel", {60, -60, 60}, false, {0, 0, 0}, 60},
+        WheelCase{"RestAfterTheMoveIsDropped", {100, 100, 100}, false, {0, ID_MOVE_PREV_DAY, 0}, 100},
+        WheelCase{"OverTurnBackwards", {100, -250}, false, {0, ID_MOVE_NEXT_DAY}, 0},
+        // Rotation and sum are 16 bits wide: 40000 is taken as -25536, and 119 + 32767 wraps
+        // to -32650; both are moves towards the future.
+        WheelCase{"RotationIsSixteenBits", {40000}, false, {ID_MOVE_NEXT_DAY}, 0},
+        WheelCase{"SumWraps", {119, 32767}, false, {0, ID_MOVE_NEXT_DAY}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Wheel, ResetDropsTheCollectedRotation) {
+    WheelAccumulator w;
+    EXPECT_EQ(w.Add(80, false), 0);
+    w.Reset();
+    EXPECT_EQ(w.Add(80, false), 0);
+    EXPECT_EQ(w.Delta(), 80);
+}
+
+// ---- Edit commands -----------------------------------------------------------------------
+
+TEST(EditCommands, EnabledByTheFocusWindow) {
+    struct Case {
+        EditFocus f;
+        bool copy, cut, paste, undo;
+    } cases[] = {
+        {{false, false, false, false}, false, false, false, false},
+        {{false, true, false, false}, true, true, false, false},
+        {{false, false, true, false}, false, false, false, true},
+        {{false, false, false, true}, false, false, true, false},
+        {{true, true, true, true}, false, false, false, false},  // the date field
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsEditCommandEnabled(ID_EDIT_COPY, c.f), c.copy);
+        EXPECT_EQ(IsEditCommandEnabled(ID_EDIT_CUT, c.f), c.cut);
+        EXPECT_EQ(IsEditCommandEnabled(ID_EDIT_PASTE, c.f), c.paste);
+        EXPECT_EQ(IsEditCommandEnabled(ID_EDIT_UNDO, c.f), c.undo);
+    }
+    EditFocus dateField{true, false, false, false};
+    EXPECT_TRUE(IsEditCommandEnabled(ID_MOVE_NEXT_DAY, dateField));
+}
+
+// ---- Placement ---------------------------------------------------------------------------
+
+TEST(Placement, MissingSettingsGiveTheDefaults) {
+    TestDir dir;
+    Placement p = Placement::Read(dir / "none.ini", "Videvuva");
+    EXPECT_EQ(p, (Placement{0, 0, 700, 479, 130, 240}));
+}
+
+TEST(Placement, RoundTripAndKeyOrder) {
+    TestDir dir;
+    const std::string path = dir / "Videvuva.ini";
+    Placement p{-20, 35, 812, 600, 150, 300};
+    ASSERT_TRUE(p.Write(path, "Videvuva", false).ok());
+    EXPECT_EQ(Placement::Read(path, "Videvuva"), p);
+    EXPECT_EQ(Placement::Read(path, "Other"), Placement());
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path, &text).ok());
+    EXPECT_EQ(text, "[Videvuva]\nx=-20\ny=35\ncx=812\ncy=600\nw0=150\nw1=300\n");
+}
+
+TEST(Placement, ResetWritesTheDefaultsWhateverTheWindow) {
+    TestDir dir;
+    const std::string path = dir / "Videvuva.ini";
+    Placement off{5000, 4000, 100, 90, 10, 20};
+    ASSERT_TRUE(off.Write(path, "Videvuva", false).ok());
+    ASSERT_TRUE(off.Write(path, "Videvuva", true).ok());
+    EXPECT_EQ(Placement::Read(path, "Videvuva"), Placement());
+}
+
+TEST(Placement, AWriteFailureIsReported) {
+    TestDir dir;
+    ASSERT_TRUE(ReplaceFileAtomically(dir / "file", "not a folder").ok());
+    IoStatus s = Placement().Write(dir / "file/Videvuva.ini", "Videvuva", false);
+    EXPECT_FALSE(s.ok());
+}
+
+TEST(Placement, PathIsInTheSettingsFolder) {
+    TestDir dir;
+    dir.SetEnv("XDG_CONFIG_HOME", dir.Path());
+    EXPECT_EQ(PlacementPath(), dir / "Videvuva.ini");
+}
+
+// ---- Termination signals -----------------------------------------------------------------
+
+TEST(TerminationSignals, SignalsArriveOnThePipeAndHandlersAreRestored) {
+    struct sigaction before {};
+    sigaction(SIGHUP, nullptr, &before);
+    {
+        TerminationSignals signals;
+        ASSERT_TRUE(signals.Install());
+        EXPECT_EQ(signals.TakeSignal(), 0);
+        raise(SIGTERM);
+        raise(SIGHUP);
+        raise(SIGINT);
+        EXPECT_EQ(signals.TakeSignal(), SIGTERM);
+        EXPECT_EQ(signals.TakeSignal(), SIGHUP);
+        EXPECT_EQ(signals.TakeSignal(), SIGINT);
+        EXPECT_EQ(signals.TakeSignal(), 0);
+    }
+    struct sigaction after {};
+    sigaction(SIGHUP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// ---- Fixed today -------------------------------------------------------------------------
+
+TEST(TodayOverride, ParsesOnlyWholeValidDates) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int y, m, d;
+    } cases[] = {
+        {"2001-03-15", true, 2001, 3, 15}, {"0001-01-01", true, 1, 1, 1},
+        {"9999-12-31", true, 9999, 12, 31}, {"2000-02-29", true, 2000, 2, 29},
+        {"2001-02-29", false, 0, 0, 0}, {"1752-09-05", false, 0, 0, 0},
+        {"0000-01-01", false, 0, 0, 0}, {"2001-13-01", false, 0, 0, 0},
+        {"2001-3-15", false, 0, 0, 0}, {"2001-03-15x", false, 0, 0, 0},
+        {"", false, 0, 0, 0}, {nullptr, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int y = 0, m = 0, d = 0;
+        EXPECT_EQ(ParseTodayOverride(c.text, &y, &m, &d), c.ok) << (c.text ? c.text : "null");
+        if (c.ok) {
+            EXPECT_EQ(y, c.y);
+            EXPECT_EQ(m, c.m);
+            EXPECT_EQ(d, c.d);
+        }
+    }
+}
+
+TEST(TodayOverride, BecomesTheTodayOfTheCalendar) {
+    ASSERT_TRUE(InstallTodayOverride("2001-03-15"));
+    CalDate today;
+    today.SetToday(nullptr);
+    EXPECT_EQ(today.year, 2001);
+    EXPECT_EQ(today.month, 3);
+    EXPECT_EQ(today.DayNumber(), 15);
+    EXPECT_FALSE(InstallTodayOverride("tomorrow"));
+    SetTodaySource(nullptr);
+}

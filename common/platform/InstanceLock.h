@@ -5,8 +5,8 @@
 #include <string>
 
 // A named single-instance lock held by one process at a time: an flock on a lock file named
-// after the (already upper-cased) name, in $XDG_RUNTIME_DIR, or, without it, in a per-user
-// folder under /tmp made with mode 0700. The kernel drops the lock when its process ends,
+// after the (already upper-cased) name, in the folder Videvuva of $XDG_RUNTIME_DIR, or, without
+// it, in a per-user folder under /tmp; either is made with mode 0700 and must be the user's own. The kernel drops the lock when its process ends,
 // even by SIGKILL, so no stale lock survives a crash.
 class InstanceLock {
 public:
@@ -17,7 +17,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Tries once, without waiting. Failed carries the reason in status().
+    // Tries once, without waiting. Failed carries the reason in status(); an empty name (the
+    // section of a file-system root) fails with EINVAL, so the caller may run unprotected.
     Result Acquire(const std::string& name);
     void Release();
     bool held() const { return m_fd >= 0; }

@@ -15,9 +15,10 @@
 // The default location: $XDG_CONFIG_HOME/Videvuva.ini, $XDG_CONFIG_HOME defaulting to ~/.config.
 std::string ProfilePath(const std::string& fileName);
 
-// GetPrivateProfileIntA: missing file, section or key gives `def`; otherwise the value is read
-// as Windows reads it (leading blanks skipped, an optional sign, decimal digits up to the first
-// other character, no digits -> 0, overflow wraps to 32 bits).
+// GetPrivateProfileIntA: missing file, section or key, or an empty value, gives `def`; otherwise
+// the value is read as Windows reads it (leading blanks skipped, an optional sign, an optional
+// "0x" for hexadecimal, digits up to the first other character, no digits -> 0, overflow wraps
+// to 32 bits). Of duplicate sections or keys the first one counts, for writing too.
 int GetPrivateProfileInt(const std::string& path, const std::string& section, const std::string& key, int def);
 
 // GetPrivateProfileStringA for one key: `def` when missing.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// How a second copy of the program asks the running one to restore and raise its window: a
+// local socket named like the instance lock, beside the lock files. The copy that holds the
+// lock listens; a copy refused by the lock calls Activate and ends.
+class ActivationChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit ActivationChannel(QObject* parent = nullptr);
+
+    // Listens on the socket of `name`, replacing a socket file left by a copy that died (the
+    // caller holds the lock, so no live copy listens there).
+    bool Listen(const QString& name);
+    // Connects to the copy listening on `name`, sends "activate\n" and waits for "ok\n".
+    // False when nobody listens (at once) or no answer comes within `timeoutMs`.
+    static bool Activate(const QString& name, int timeoutMs = 2000);
+    // The socket path of `name`: <lock folder>/<name>.sock, or, when that path is too long for
+    // a local socket, a hash of the name in place of the name.
+    static QString SocketPath(const QString& name);
+
+signals:
+    void activationRequested();
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+};

@@ -2,7 +2,8 @@
 
 // A fresh temporary folder for one test, removed with everything in it at the end. With
 // SetXdgEnvironment the settings file and the lock files of the test also live in it, and the
-// variables are restored afterwards. Header only, for the tests of every folder.
+// variables are restored afterwards; the working directory is put back as well, so a test may
+// chdir into the folder. Header only, for the tests of every folder.
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -20,8 +21,13 @@ public:
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/vv-test.XXXXXX";
         if (mkdtemp(pattern.data())) m_path = pattern;
+        std::string cwd(4096, '\0');
+        if (getcwd(cwd.data(), cwd.size())) m_oldCwd = cwd.c_str();
     }
     ~TestDir() {
+        if (!m_oldCwd.empty()) {
+            [[maybe_unused]] const int back = chdir(m_oldCwd.c_str());
+        }
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
             if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
             else unsetenv(it->first.c_str());
@@ -55,5 +61,6 @@ public:
 
 private:
     std::string m_path;
+    std::string m_oldCwd;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };

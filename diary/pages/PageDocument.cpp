@@ -9,11 +9,10 @@ bool PageDocument::LoadPage(const CalDate& day, const char* ext) {
     m_day = day;
     m_strPath = PagePath(day, ext);
     m_bFileExisted = false;
-    std::string bytes;
-    IoStatus status = ReadWholeFile(m_strPath, &bytes);
+    IoStatus status = ReadWholeFile(m_strPath, &m_readBuffer);
     if (status.ok()) {
         m_bFileExisted = true;
-        m_text.SetFileBytes(bytes);
+        m_text.SetFileBytes(m_readBuffer);
         return true;
     }
     if (status.code == ENOENT || status.code == ENOTDIR) {

@@ -44,4 +44,5 @@ private:
     CalDate m_day;
     bool m_bFileExisted = false;
     PageText m_text;
+    std::string m_readBuffer;  // kept between loads to spare allocations
 };

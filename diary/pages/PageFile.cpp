@@ -2,14 +2,45 @@
 
 #include "common/platform/FileSystem.h"
 
-#include <cstdio>
 
 int g_bIndexStale = 1;
 
+namespace {
+
+// At least `width` digits, more for a number that needs them (as "%0*d" for n >= 0).
+void AppendDigits(std::string* out, int n, int width) {
+    if (n < 0) {
+        *out += '-';
+        n = -n;
+        --width;
+    }
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = count; i < width; ++i) {
+        *out += '0';
+    }
+    while (count > 0) {
+        *out += digits[--count];
+    }
+}
+
+}  // namespace
+
 std::string PagePath(const CalDate& day, const char* ext) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d.", day.year, day.month, day.DayNumber());
-    return std::string(buf) + ext;
+    std::string path;
+    path.reserve(16);
+    AppendDigits(&path, day.year, 4);
+    path += '/';
+    AppendDigits(&path, day.month, 2);
+    path += '/';
+    AppendDigits(&path, day.DayNumber(), 2);
+    path += '.';
+    path += ext;
+    return path;
 }
 
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt) {

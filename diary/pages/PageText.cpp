@@ -100,26 +100,35 @@ void PageText::SetFileBytes(std::string_view fileBytes) {
 }
 
 void PageText::Decode() {
-    std::u16string raw;
-    raw.reserve(m_bytes.size());
+    std::u16string& raw = m_scratch;
+    raw.clear();
+    std::size_t errorOffset = 0;
+    if (DecodeCp932(m_bytes, &raw, &errorOffset)) {
+        errorOffset = m_bytes.size();
+    }
+    std::size_t pos = errorOffset;
     std::u16string piece;
-    std::size_t pos = 0;
     while (pos < m_bytes.size()) {
+        if (pos == errorOffset) {
+            m_badBytes.push_back(pos);
+            raw += kReplacement;
+            ++pos;
+            continue;
+        }
         std::size_t end = pos;
         while (end < m_bytes.size() && end - pos < kPiece) {
             end += IsCp932LeadByte(static_cast<unsigned char>(m_bytes[end])) && end + 1 < m_bytes.size() ? 2 : 1;
         }
-        std::size_t errorOffset = 0;
         piece.clear();
-        const bool ok = DecodeCp932(std::string_view(m_bytes).substr(pos, end - pos), &piece, &errorOffset);
-        raw += piece;
-        if (ok) {
+        if (DecodeCp932(std::string_view(m_bytes).substr(pos, end - pos), &piece, &errorOffset)) {
+            errorOffset = m_bytes.size();
+            raw += piece;
             pos = end;
             continue;
         }
-        m_badBytes.push_back(pos + errorOffset);
-        raw += kReplacement;
-        pos += errorOffset + 1;
+        raw += piece;
+        errorOffset += pos;
+        pos = errorOffset;
     }
 
     std::array<std::size_t, 3> counts{};

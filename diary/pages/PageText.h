@@ -68,4 +68,5 @@ private:
     LineEnd m_dominant = LineEnd::CrLf;
     ReadOnlyCause m_cause = ReadOnlyCause::None;
     std::string m_strReason;
+    std::u16string m_scratch;  // kept between loads to spare allocations
 };

@@ -1,0 +1,215 @@
+// A change of day on a generated 30-year data folder, through the page core, against the
+// bare system calls of the same file work measured in the same run:
+//   DayChange/Unchanged       six pages loaded (three days, two kinds)
+//   Floor/Reads               open, read, close of the same six files
+//   DayChange/OneModified     the same loads and one changed page saved
+//   Floor/ReadsAndOneWrite    the same reads plus write, fsync, close and rename of one file
+// The ratios are printed at the end.
+#include "common/platform/TestDir.h"
+#include "diary/pages/PageDocument.h"
+#include "diary/pages/PageFile.h"
+#include "diary/pages/PaneKind.h"
+#include "tools/datagen/DataGenerator.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kYears = 30;
+constexpr int kFirstYear = 1995;
+
+// The three days of the rows for every selected day of the folder's years, and their paths.
+struct DayRows {
+    std::array<CalDate, 3> days;
+    std::array<std::string, 6> paths;  // kind * 3 + row
+};
+
+std::vector<DayRows> g_rows;
+
+void MakeRows() {
+    CalDate day;
+    day.Set(kFirstYear, 1, 2);
+    while (day.year < kFirstYear + kYears) {
+        DayRows rows;
+        rows.days[0].Shift(0, 0, -1, &day);
+        rows.days[1] = day;
+        rows.days[2].Shift(0, 0, 1, &day);
+        for (int kind = 0; kind < 2; ++kind) {
+            for (int row = 0; row < 3; ++row) {
+                rows.paths[kind * 3 + row] = PagePath(rows.days[row], PaneExtension(kind));
+            }
+        }
+        g_rows.push_back(rows);
+        day.Shift(0, 0, 1, nullptr);
+    }
+}
+
+std::size_t BareRead(const std::string& path, std::vector<char>* buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer->data(), buffer->size());
+        if (n <= 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
+void BareReplace(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::abort();
+    }
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+        std::abort();
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        std::abort();
+    }
+}
+
+// Two versions of a typed page, used in turn.
+const std::u16string kTyped[2] = {u"10:00 会議\n12:00 昼食\nｶｲｷﾞ資料", u"10:30 会議\n12:00 昼食\nｶｲｷﾞ資料 済"};
+
+void LoadSix(std::array<PageDocument, 6>& docs, const DayRows& rows) {
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int row = 0; row < 3; ++row) {
+            docs[kind * 3 + row].LoadPage(rows.days[row], PaneExtension(kind));
+            benchmark::DoNotOptimize(docs[kind * 3 + row].DisplayText().data());
+        }
+    }
+}
+
+void DayChangeUnchanged(benchmark::State& state) {
+    std::array<PageDocument, 6> docs;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        LoadSix(docs, g_rows[i++ % g_rows.size()]);
+    }
+}
+
+void FloorReads(benchmark::State& state) {
+    std::vector<char> buffer(64 * 1024);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        for (const std::string& path : g_rows[i++ % g_rows.size()].paths) {
+            benchmark::DoNotOptimize(BareRead(path, &buffer));
+        }
+    }
+}
+
+void DayChangeOneModified(benchmark::State& state) {
+    std::array<PageDocument, 6> docs;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const DayRows& rows = g_rows[(i * 7) % g_rows.size()];
+        LoadSix(docs, rows);
+        IoStatus status = docs[1].SavePage(kTyped[i & 1]);  // the selected day's plans
+        if (!status.ok()) {
+            state.SkipWithError(status.Message().c_str());
+            return;
+        }
+        ++i;
+    }
+}
+
+void FloorReadsAndOneWrite(benchmark::State& state) {
+    std::vector<char> buffer(64 * 1024);
+    std::string bytes[2];
+    PageText text;
+    text.SetNew();
+    text.BytesFromEditText(kTyped[0], &bytes[0]);
+    text.BytesFromEditText(kTyped[1], &bytes[1]);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const DayRows& rows = g_rows[(i * 7) % g_rows.size()];
+        for (const std::string& path : rows.paths) {
+            benchmark::DoNotOptimize(BareRead(path, &buffer));
+        }
+        // The page core made the folders of these days in the run before, or the generator did.
+        BareReplace(rows.paths[1], bytes[i & 1]);
+        ++i;
+    }
+}
+
+// Remembers each benchmark's time per iteration to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // The name up to options such as "/min_time:2.000".
+                const std::string name = run.benchmark_name();
+                m_times[name.substr(0, name.find("/min_time"))] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const std::string& core, const std::string& floor) const {
+        const auto c = m_times.find(core);
+        const auto f = m_times.find(floor);
+        if (c == m_times.end() || f == m_times.end() || f->second <= 0) {
+            return;
+        }
+        std::printf("%-40s %10.2f us vs floor %10.2f us: %.2fx (aim <= 1.5x)\n", what, c->second / 1000.0,
+                    f->second / 1000.0, c->second / f->second);
+    }
+
+private:
+    std::map<std::string, double> m_times;  // nanoseconds
+};
+
+}  // namespace
+
+BENCHMARK(DayChangeUnchanged)->Name("DayChange/Unchanged");
+BENCHMARK(FloorReads)->Name("Floor/Reads");
+BENCHMARK(DayChangeOneModified)->Name("DayChange/OneModified")->MinTime(2.0);
+BENCHMARK(FloorReadsAndOneWrite)->Name("Floor/ReadsAndOneWrite")->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TestDir dir;
+    if (!dir.ok()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    DataGenOptions options;
+    options.folder = dir / "data";
+    options.years = kYears;
+    options.firstYear = kFirstYear;
+    DataGenStats stats;
+    IoStatus status = GenerateDataFolder(options, &stats);
+    if (!status.ok() || ::chdir(options.folder.c_str()) != 0) {
+        std::fprintf(stderr, "data folder: %s\n", status.Message().c_str());
+        return 1;
+    }
+    std::printf("generated %d years: %zu pages, %zu bytes\n", kYears, stats.pages, stats.bytes);
+    MakeRows();
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("day change, nothing modified", "DayChange/Unchanged", "Floor/Reads");
+    reporter.PrintRatio("day change, one page modified", "DayChange/OneModified", "Floor/ReadsAndOneWrite");
+    benchmark::Shutdown();
+    if (::chdir("/") != 0) {
+        return 1;
+    }
+    return 0;
+}

@@ -227,3 +227,18 @@ bool Utf8FromCp932(std::string_view bytes, std::string* out) {
     }
     return true;
 }
+
+char16_t Cp932InputForm(char16_t c) {
+    switch (c) {
+    case u'\u00A2': return u'\uFFE0';  // CENT SIGN
+    case u'\u00A3': return u'\uFFE1';  // POUND SIGN
+    case u'\u00A5': return u'\uFFE5';  // YEN SIGN
+    case u'\u00AC': return u'\uFFE2';  // NOT SIGN
+    case u'\u2014': return u'\u2015';  // EM DASH
+    case u'\u2016': return u'\u2225';  // DOUBLE VERTICAL LINE
+    case u'\u203E': return u'\uFFE3';  // OVERLINE
+    case u'\u2212': return u'\uFF0D';  // MINUS SIGN
+    case u'\u301C': return u'\uFF5E';  // WAVE DASH
+    default: return c;
+    }
+}

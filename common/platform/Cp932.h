@@ -20,6 +20,12 @@ bool EncodeCp932(std::u16string_view text, std::string* out, std::size_t* errorI
 // Whether code page 932 can hold this one character (a BMP code point).
 bool IsCp932Encodable(char16_t c);
 
+// Input methods on Linux type the JIS forms of nine characters that code page 932 holds in
+// another form (WAVE DASH U+301C for FULLWIDTH TILDE U+FF5E, MINUS SIGN U+2212 for U+FF0D, ...).
+// Returns the form code page 932 holds, or `c` unchanged; used where the user types or pastes,
+// never on file contents.
+char16_t Cp932InputForm(char16_t c);
+
 // Lead bytes of double-byte characters: 0x81..0x9F and 0xE0..0xFC.
 constexpr bool IsCp932LeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

@@ -218,4 +218,17 @@ TEST(Cp932, Utf8Conveniences) {
     EXPECT_FALSE(Utf8FromCp932(Bytes({0xA0}), &utf8));
 }
 
+TEST(Cp932, InputFormsOfTheOneWayCharactersAreEncodable) {
+    const char16_t typed[] = {u'\u00A2', u'\u00A3', u'\u00A5', u'\u00AC', u'\u2014',
+                              u'\u2016', u'\u203E', u'\u2212', u'\u301C'};
+    for (char16_t c : typed) {
+        EXPECT_FALSE(IsCp932Encodable(c)) << std::hex << int(c);
+        EXPECT_NE(Cp932InputForm(c), c);
+        EXPECT_TRUE(IsCp932Encodable(Cp932InputForm(c))) << std::hex << int(c);
+    }
+    EXPECT_EQ(Cp932InputForm(u'\u301C'), u'\uFF5E');
+    EXPECT_EQ(Cp932InputForm(u'a'), u'a');
+    EXPECT_EQ(Cp932InputForm(u'\u00E9'), u'\u00E9');
+}
+
 }  // namespace

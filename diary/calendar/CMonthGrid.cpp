@@ -1,0 +1,101 @@
+#include "diary/calendar/CMonthGrid.h"
+
+#include "diary/calendar/CalendarModel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+CMonthGrid::BeepFunction g_beep = nullptr;
+
+QColor ToQColor(Colour c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// Win32 rectangles leave out their right and bottom edges, as QRect's width and height do.
+QRect ToQRect(const CellRect& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
+
+CMonthGrid::CMonthGrid(CalendarModel& model, int index, QWidget* parent)
+    : QWidget(parent), m_model(model), m_nIndex(index)
+{
+    setObjectName(QStringLiteral("monthGrid%1").arg(index));
+    // Like a static control: a click does not take the focus (the calendar view passes it on
+    // to the pages), only an explicit setFocus does.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CMonthGrid::SetBeepForTesting(BeepFunction beep)
+{
+    g_beep = beep;
+}
+
+void CMonthGrid::UpdateCell(int position)
+{
+    if (position < 1 || position > MonthLayout::kMaxDays)
+        return;
+    update(ToQRect(m_model.layout(m_nIndex).cell(position - 1).cellRect));
+}
+
+void CMonthGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.fillRect(rect(), ToQColor(kColourWhite));
+    const MonthLayout& layout = m_model.layout(m_nIndex);
+    PaintCell(painter, layout.title(), false, false);
+    PaintCell(painter, layout.sunHead(), false, false);
+    PaintCell(painter, layout.weekHead(), false, false);
+    for (int i = 0; i < layout.dayCount(); ++i)
+        PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1),
+                  m_model.IsToday(m_nIndex, i + 1));
+}
+
+void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const
+{
+    const QColor white = ToQColor(kColourWhite);
+    if (selected) {
+        const CellRect& r = cell.cellRect;
+        painter.setPen(QPen(ToQColor(kColourGreen), 1));
+        painter.setBrush(white);
+        // A 1-pixel outline on the cell's own pixels, as a Win32 Rectangle draws it.
+        painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+    }
+    QColor background = white;
+    if (today) {
+        background = ToQColor(kColourYellow);
+        painter.fillRect(ToQRect(cell.innerRect), background);
+    }
+    painter.setPen(cell.useColour ? ToQColor(cell.colour) : QColor(Qt::black));
+    // Opaque text, as in a fresh device context: on yellow in today's cell, white elsewhere.
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(background);
+    painter.drawText(ToQRect(cell.textRect), Qt::AlignCenter | Qt::TextSingleLine,
+                     QString::fromStdString(cell.text));
+}
+
+void CMonthGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        m_model.Click(m_nIndex, at.x(), at.y(), event->modifiers() & Qt::ControlModifier);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CMonthGrid::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (g_beep)
+        g_beep();
+    else
+        QApplication::beep();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class CalendarModel;
+struct DayCell;
+class QPainter;
+
+// One month of the calendar: paints the layout that the calendar model keeps for grid
+// `index` (title, weekday header, day cells with today, the selection and the holidays) and
+// hands clicks to the model. Grid i always shows g_gridDates[i].
+class CMonthGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    CMonthGrid(CalendarModel& model, int index, QWidget* parent);
+
+    int index() const { return m_nIndex; }
+    // Repaints the day cell at `position` only.
+    void UpdateCell(int position);
+
+    // What the grid calls when it gets the keyboard focus; null restores QApplication::beep.
+    using BeepFunction = void (*)();
+    static void SetBeepForTesting(BeepFunction beep);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const;
+
+    CalendarModel& m_model;
+    int m_nIndex;
+};

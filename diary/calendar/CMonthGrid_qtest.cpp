@@ -1,0 +1,278 @@
+#include "diary/calendar/CMonthGrid.h"
+
+#include "common/platform/qt/DiaryFont.h"
+#include "diary/calendar/CalendarModel.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The calendar view's part for these tests: repaints, records the rows shown.
+class GridSink : public CalendarSink {
+public:
+    bool SavePages(bool) override { return true; }
+    void ShowDays(int nCurRow, const CalDate* pDays) override
+    {
+        curRow = nCurRow;
+        shownDay = pDays[1];
+        ++shown;
+    }
+    void FocusCurrentPage() override {}
+    void RepaintCaptions() override {}
+    void GridChanged(int grid) override
+    {
+        if (grids[grid])
+            grids[grid]->update();
+    }
+    void CellChanged(int grid, int position) override
+    {
+        if (grids[grid])
+            grids[grid]->UpdateCell(position);
+    }
+    bool RetryHolidaySave(int, const MonthHolidays&, const IoStatus&) override
+    {
+        ++failures;
+        return false;
+    }
+
+    CMonthGrid* grids[3] = {};
+    int curRow = -1;
+    CalDate shownDay;
+    int shown = 0;
+    int failures = 0;
+};
+
+void FixedToday(int* y, int* m, int* d)
+{
+    *y = 2001;
+    *m = 3;
+    *d = 15;
+}
+
+int g_beeps = 0;
+void CountBeep()
+{
+    ++g_beeps;
+}
+
+bool IsRed(QRgb c)
+{
+    return qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80;
+}
+bool IsBlue(QRgb c)
+{
+    return qBlue(c) > qRed(c) + 80 && qBlue(c) > qGreen(c) + 80;
+}
+bool IsDark(QRgb c)
+{
+    return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110;
+}
+
+int Count(const QImage& image, const CellRect& r, bool (*test)(QRgb))
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            if (test(image.pixel(x, y)))
+                ++n;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+class CMonthGridTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
+        SetTodaySource(FixedToday);
+
+        m_sink = std::make_unique<GridSink>();
+        m_model = std::make_unique<CalendarModel>(*m_sink);
+        m_window = std::make_unique<QWidget>();
+        m_window->setFont(DiaryGothicFont(9));
+        const QFontMetrics metrics(m_window->font());
+        const int h = MonthLayout::RowHeight(metrics.height() + metrics.leading());
+        const int w = MonthLayout::ColWidth(metrics.averageCharWidth());
+        QVERIFY(h > 0 && w > 0);
+        m_model->Init(h, w);
+        for (int i = 0; i < 3; ++i) {
+            m_sink->grids[i] = new CMonthGrid(*m_model, i, m_window.get());
+            m_sink->grids[i]->setGeometry(2, i * 8 * h, 7 * w, 8 * h);
+        }
+        m_window->resize(7 * w + 4, 24 * h);
+        QVERIFY(m_model->ShowDate(nullptr));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_sink.reset();
+        SetTodaySource(nullptr);
+        CMonthGrid::SetBeepForTesting(nullptr);
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
+
+    void objectNames()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_window->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)),
+                     m_sink->grids[i]);
+    }
+
+    void paintsTodayTheSelectionAndTheHolidays()
+    {
+        const QImage image = Grab(1);
+        const MonthLayout& layout = m_model->layout(1);
+        const DayCell& today = layout.cell(14);  // 15 March, selected and today
+        QCOMPARE(QColor(image.pixel(today.cellRect.left, today.cellRect.top)), QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(today.cellRect.right - 1, today.cellRect.bottom - 1)),
+                 QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)),
+                 QColor(255, 255, 0));
+        QVERIFY(Count(image, today.textRect, IsDark) > 0);
+
+        const DayCell& sunday = layout.cell(17);  // the 18th: red, no frame, white inside
+        QVERIFY(Count(image, sunday.textRect, IsRed) > 0);
+        QCOMPARE(Count(image, sunday.textRect, IsDark), 0);
+        QCOMPARE(QColor(image.pixel(sunday.cellRect.left, sunday.cellRect.top)), QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(sunday.innerRect.left, sunday.innerRect.top)), QColor(Qt::white));
+        const DayCell& monday = layout.cell(18);  // the 19th: black
+        QVERIFY(Count(image, monday.textRect, IsDark) > 0);
+        QCOMPARE(Count(image, monday.textRect, IsRed), 0);
+
+        QVERIFY(Count(image, layout.title().cellRect, IsDark) > 0);
+        QCOMPARE(Count(image, layout.title().cellRect, IsRed), 0);
+        QCOMPARE(Count(image, layout.title().cellRect, IsBlue), 0);
+        QVERIFY(Count(image, layout.sunHead().cellRect, IsRed) > 0);
+        QCOMPARE(Count(image, layout.sunHead().cellRect, IsDark), 0);
+        QVERIFY(Count(image, layout.weekHead().cellRect, IsBlue) > 0);
+        QCOMPARE(Count(image, layout.weekHead().cellRect, IsDark), 0);
+
+        // Before the 1st (a Thursday) the row is plain background.
+        const int h = layout.rowHeight();
+        const CellRect before{0, 2 * h, 4 * layout.colWidth(), 3 * h};
+        QCOMPARE(Count(image, before, [](QRgb c) { return c != qRgb(255, 255, 255); }), 0);
+
+        // The other grids have no today and no frame.
+        const QImage top = Grab(0);
+        QCOMPARE(Count(top, CellRect{0, 0, top.width(), top.height()},
+                       [](QRgb c) { return c == qRgb(255, 255, 0) || c == qRgb(0, 255, 0); }),
+                 0);
+    }
+
+    void clickSelectsAndMovesTheFrame()
+    {
+        const MonthLayout& layout = m_model->layout(1);
+        const int shown = m_sink->shown;
+        QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::NoModifier, Centre(layout, 20));
+        QCOMPARE(m_sink->shown, shown + 1);
+        QCOMPARE(m_sink->shownDay.DayNumber(), 20);
+        QCOMPARE(g_selDate.DayNumber(), 20);
+
+        const QImage image = Grab(1);
+        const DayCell& selected = layout.cell(19);
+        QCOMPARE(QColor(image.pixel(selected.cellRect.left, selected.cellRect.top)),
+                 QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(selected.innerRect.left, selected.innerRect.top)),
+                 QColor(Qt::white));
+        const DayCell& today = layout.cell(14);  // still today, no longer framed
+        QCOMPARE(QColor(image.pixel(today.cellRect.left, today.cellRect.top)), QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)),
+                 QColor(255, 255, 0));
+
+        // A click on the header selects nothing.
+        QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::NoModifier,
+                          QPoint(layout.colWidth() + 2, layout.rowHeight() + 2));
+        QCOMPARE(m_sink->shown, shown + 1);
+    }
+
+    void ctrlClickTogglesAndWritesTheHolidayFile()
+    {
+        const MonthLayout& layout = m_model->layout(1);
+        const int shown = m_sink->shown;
+        QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 17));
+        QCOMPARE(m_sink->shown, shown);  // not selected
+        QFile file(QStringLiteral("2001/03.hol"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
+        QVERIFY(Count(Grab(1), layout.cell(16).textRect, IsRed) > 0);
+
+        QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 18));
+        const QImage image = Grab(1);
+        QCOMPARE(Count(image, layout.cell(17).textRect, IsRed), 0);
+        QVERIFY(Count(image, layout.cell(17).textRect, IsDark) > 0);
+        QCOMPARE(m_sink->failures, 0);
+    }
+
+    void september1752ShowsNineteenDays()
+    {
+        CalDate date;
+        date.Set(1752, 9, 14);
+        QVERIFY(m_model->ShowDate(&date));
+        const MonthLayout& layout = m_model->layout(1);
+        QCOMPARE(layout.dayCount(), 19);
+        QCOMPARE(QString::fromStdString(layout.cell(2).text), QStringLiteral("14"));
+        const QImage image = Grab(1);
+        QCOMPARE(QColor(image.pixel(layout.cell(2).cellRect.left, layout.cell(2).cellRect.top)),
+                 QColor(0, 255, 0));
+        // The 17th and 24th are the month's Sundays.
+        QVERIFY(Count(image, layout.cell(5).textRect, IsRed) > 0);
+        QVERIFY(Count(image, layout.cell(12).textRect, IsRed) > 0);
+        // Rows 5 to 7 are empty: the 30th is the last cell, on a Saturday in row 4.
+        const int h = layout.rowHeight();
+        QCOMPARE(layout.cell(18).cellRect.top, 4 * h);
+        const CellRect below{0, 5 * h, image.width(), image.height()};
+        QCOMPARE(Count(image, below, [](QRgb c) { return c != qRgb(255, 255, 255); }), 0);
+    }
+
+    void beepsWhenGivenTheFocus()
+    {
+        CMonthGrid::SetBeepForTesting(CountBeep);
+        g_beeps = 0;
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::mouseClick(m_sink->grids[0], Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QCOMPARE(g_beeps, 0);  // a click does not give a grid the focus
+        m_sink->grids[0]->setFocus();
+        QTRY_VERIFY(m_sink->grids[0]->hasFocus());
+        QCOMPARE(g_beeps, 1);
+    }
+
+private:
+    QImage Grab(int grid) { return m_sink->grids[grid]->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static QPoint Centre(const MonthLayout& layout, int day)
+    {
+        const CellRect& r = layout.cell(day - 1).cellRect;
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<GridSink> m_sink;
+    std::unique_ptr<CalendarModel> m_model;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(CMonthGridTest)
+#include "CMonthGrid_qtest.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// The grey raised strip above a day row: the colour mark (today, current row, other), the
+// date, the weekday in red (holiday) or blue, and the pane's label at the right. The day is
+// g_pageDates[row]; the caption only paints.
+class CDayCaption : public QWidget {
+    Q_OBJECT
+public:
+    static const QColor kStripColour;     // 192, 192, 192
+    static const QColor kTodayColour;     // 255, 255, 0
+    static const QColor kCurrentColour;   // 0, 255, 0
+    static const QColor kOtherColour;     // 128, 128, 128
+    static const QColor kHolidayColour;   // 255, 0, 0
+    static const QColor kWorkdayColour;   // 0, 0, 255
+
+    explicit CDayCaption(QWidget* parent = nullptr);
+
+    void SetPosition(int nKind, int nRow);
+    // Rebuilds the text and the marks from the row's day; the caller repaints.
+    void UpdateCaption(bool bShow, int nCurRow);
+
+    const QString& text() const { return m_strText; }
+    bool IsShown() const { return m_bShow; }
+    bool IsCurrent() const { return m_bCurrent; }
+    bool IsToday() const { return m_bToday; }
+    // Where the texts are drawn: the strip less 2 pixels at either side.
+    QRect TextRect() const;
+    // The left edge of the weekday, over the placeholder of the date text.
+    int WeekdayLeft() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_nKind = 0;
+    int m_nRow = 0;
+    bool m_bShow = false;
+    bool m_bCurrent = false;
+    bool m_bToday = false;
+    QString m_strText;
+    int m_nPlaceholderChars = 0;
+};

@@ -1,0 +1,171 @@
+// The captions of a page view, painted: the strip, the colour mark and the weekday colour.
+#include "common/platform/TestDir.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/CDayCaption.h"
+#include "diary/pages/CMemsView.h"
+#include "diary/pages/PaneKind.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+CalDate Day(int y, int m, int d) {
+    CalDate date;
+    date.Set(y, m, d);
+    return date;
+}
+
+bool IsRedInk(QRgb c) { return qRed(c) > 150 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80; }
+bool IsBlueInk(QRgb c) { return qBlue(c) > 150 && qBlue(c) - qRed(c) > 80 && qBlue(c) - qGreen(c) > 80; }
+
+int Count(const QImage& img, const QRect& area, bool (*test)(QRgb)) {
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            n += test(img.pixel(x, y));
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+class CDayCaptionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<TestDir>();
+        QVERIFY(m_dir->ok());
+        m_dir->SetXdgEnvironment();
+        QVERIFY(::chdir(m_dir->Path().c_str()) == 0);
+        m_view = std::make_unique<CMemsView>();
+        m_view->SetKind(KindDiary);
+        m_view->resize(320, 301);
+        m_view->show();
+    }
+    void cleanup() {
+        m_view.reset();
+        m_dir.reset();
+    }
+
+    void markAndWeekdayColours_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("curRow");
+        QTest::addColumn<bool>("todayInRow");
+        QTest::addColumn<bool>("holiday");
+        QTest::addColumn<QColor>("mark");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("today, current row: yellow") << 1 << 1 << true << false << CDayCaption::kTodayColour << false;
+        QTest::newRow("today, other row: yellow") << 0 << 1 << true << true << CDayCaption::kTodayColour << true;
+        QTest::newRow("current row, not today: green") << 1 << 1 << false << true << CDayCaption::kCurrentColour << true;
+        QTest::newRow("other row: grey, Saturday blue") << 2 << 1 << false << false << CDayCaption::kOtherColour << false;
+        QTest::newRow("a listed Saturday: red") << 2 << 0 << false << true << CDayCaption::kOtherColour << true;
+    }
+    void markAndWeekdayColours() {
+        QFETCH(int, row);
+        QFETCH(int, curRow);
+        QFETCH(bool, todayInRow);
+        QFETCH(bool, holiday);
+        QFETCH(QColor, mark);
+        QFETCH(bool, red);
+        // 4 February 2001 was a Sunday: rows Sunday, Monday, Saturday.
+        g_pageDates[0] = Day(2001, 2, 4);
+        g_pageDates[1] = Day(2001, 2, 5);
+        g_pageDates[2] = Day(2001, 2, 10);
+        g_today = todayInRow ? g_pageDates[row] : Day(1999, 1, 1);
+        for (CalDate& d : g_pageDates) {
+            d.holiday = 0;
+        }
+        g_pageDates[row].holiday = holiday ? 1 : 0;
+        QVERIFY(m_view->ShowDays(curRow, g_pageDates));
+        CDayCaption* caption = m_view->findChild<CDayCaption*>(QStringLiteral("dayCaption1%1").arg(row));
+        QVERIFY(caption);
+
+        const QImage img = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QFontMetrics fm(caption->font());
+        const QRect text = caption->TextRect();
+        const int textTop = text.top() + (text.height() - fm.height()) / 2;
+        // The mark: one space wide at the left of the text area.
+        const int spaceWidth = fm.horizontalAdvance(QLatin1Char(' '));
+        QVERIFY(spaceWidth > 1);
+        QCOMPARE(QColor(img.pixel(text.left() + spaceWidth / 2, textTop + fm.height() / 2)), mark);
+        // The weekday, where the placeholder of the date text is; nowhere else any colour.
+        const int weekdayWidth = fm.horizontalAdvance(QString::fromUtf8(WeekdayName(g_pageDates[row].Weekday())));
+        const QRect weekdayCell(caption->WeekdayLeft(), textTop, weekdayWidth, fm.height());
+        QVERIFY(weekdayCell.left() > text.left() + fm.horizontalAdvance(QStringLiteral("  2001年")));
+        QVERIFY(weekdayCell.right() < text.right() - fm.horizontalAdvance(QString::fromUtf8(PaneLabel(KindDiary))));
+        QCOMPARE(Count(img, weekdayCell, IsRedInk) > 10, red);
+        QCOMPARE(Count(img, weekdayCell, IsBlueInk) > 10, !red);
+        QCOMPARE(Count(img, img.rect(), IsRedInk), Count(img, weekdayCell, IsRedInk));
+        QCOMPARE(Count(img, img.rect(), IsBlueInk), Count(img, weekdayCell, IsBlueInk));
+    }
+
+    void stripAndTexts() {
+        g_pageDates[0] = Day(999, 12, 30);
+        g_pageDates[1] = Day(999, 12, 31);
+        g_pageDates[2] = Day(1000, 1, 1);
+        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        CDayCaption* caption = m_view->caption(1);
+        QCOMPARE(caption->text(), QStringLiteral("   999年12月31日(　)"));
+        QCOMPARE(caption->height(), m_view->captionHeight());
+        const QImage img = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Grey between the date and the label, raised edge light above and dark below.
+        const int middle = img.width() / 2 + 40;
+        QCOMPARE(QColor(img.pixel(middle, img.height() / 2)), CDayCaption::kStripColour);
+        QVERIFY(qGray(img.pixel(middle, 0)) > 192);
+        QVERIFY(qGray(img.pixel(middle, img.height() - 1)) < 192);
+        // The label's ink at the right, the date's at the left: black on white.
+        const QRect right(img.width() - 40, 0, 38, img.height());
+        QVERIFY(Count(img, right, [](QRgb c) { return qGray(c) < 64; }) > 10);
+        QVERIFY(Count(img, right, [](QRgb c) { return c == qRgb(255, 255, 255); }) > 10);
+    }
+
+    void hiddenRowIsABareStrip() {
+        g_pageDates[0] = Day(2003, 2, 28);
+        g_pageDates[0].Set(2003, 2, 29);  // a common year: invalid
+        g_pageDates[1] = Day(2004, 2, 29);
+        g_pageDates[2] = Day(2005, 2, 28);
+        g_pageDates[2].Set(2005, 2, 29);
+        QVERIFY(g_pageDates[0].invalid && g_pageDates[2].invalid && !g_pageDates[1].invalid);
+        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        for (int row : {0, 2}) {
+            const QImage img = m_view->caption(row)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect inside = img.rect().adjusted(1, 1, -1, -1);
+            QCOMPARE(Count(img, inside, [](QRgb c) { return c != qRgb(192, 192, 192); }), 0);
+        }
+        const QImage shown = m_view->caption(1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(Count(shown, shown.rect(), [](QRgb c) { return qGray(c) < 64; }) > 10);
+    }
+
+    void holidayChangeRecoloursWithoutReloading() {
+        g_pageDates[0] = Day(2001, 2, 5);
+        g_pageDates[1] = Day(2001, 2, 6);
+        g_pageDates[2] = Day(2001, 2, 7);
+        for (CalDate& d : g_pageDates) {
+            d.holiday = 0;
+        }
+        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        CDayCaption* caption = m_view->caption(1);
+        const QImage before = caption->grab().toImage();
+        QVERIFY(Count(before, before.rect(), IsRedInk) == 0);
+        g_pageDates[1].holiday = 1;
+        m_view->RepaintCaptions();
+        const QImage after = caption->grab().toImage();
+        QVERIFY(Count(after, after.rect(), IsRedInk) > 10);
+        QCOMPARE(Count(after, after.rect(), IsBlueInk), 0);
+    }
+
+private:
+    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<CMemsView> m_view;
+};
+
+QTEST_MAIN(CDayCaptionTest)
+#include "CDayCaption_qtest.moc"

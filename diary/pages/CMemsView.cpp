@@ -1,0 +1,167 @@
+#include "diary/pages/CMemsView.h"
+
+#include "diary/pages/CDayCaption.h"
+#include "diary/pages/CPageEdit.h"
+#include "diary/pages/PaneKind.h"
+
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#if __has_include("common/platform/qt/DiaryFont.h")
+#include "common/platform/qt/DiaryFont.h"
+#define VV_HAVE_DIARY_FONT 1
+#endif
+
+CMemsView* g_pPageView[2] = {};
+CMemsView* g_pLastView = nullptr;
+
+namespace {
+
+QFont PageFont() {
+#ifdef VV_HAVE_DIARY_FONT
+    return DiaryGothicFont(9);
+#else
+    QFont font(QStringLiteral("IPAGothic"), 9);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+#endif
+}
+
+}  // namespace
+
+CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pageView"));
+    setFocusPolicy(Qt::ClickFocus);
+    setFont(PageFont());
+    const QFontMetrics fm(font());
+    m_nCaptionHeight = ((fm.height() + fm.leading()) * 4) / 3;
+    createRows();
+}
+
+CMemsView::~CMemsView() {
+    for (CMemsView*& p : g_pPageView) {
+        if (p == this) p = nullptr;
+    }
+    if (g_pLastView == this) g_pLastView = nullptr;
+}
+
+void CMemsView::createRows() {
+    for (int i = 0; i < 3; ++i) {
+        m_edit[i] = new CPageEdit(this);
+        m_caption[i] = new CDayCaption(this);
+        connect(m_edit[i], &CPageEdit::statusMessage, this, &CMemsView::statusMessage);
+    }
+}
+
+void CMemsView::SetKind(int nKind) {
+    g_pPageView[nKind] = this;
+    m_nKind = nKind;
+    setObjectName(nKind == KindPlans ? QStringLiteral("plansView") : QStringLiteral("diaryView"));
+    for (int i = 0; i < 3; ++i) {
+        m_caption[i]->SetPosition(nKind, i);
+        m_edit[i]->SetPosition(nKind, i);
+    }
+}
+
+void CMemsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int cx = width();
+    m_nRowHeight = height() / 3;
+    for (int i = 0; i < 3; ++i) {
+        const int y = i * m_nRowHeight;
+        m_caption[i]->setGeometry(0, y, cx, m_nCaptionHeight);
+        m_edit[i]->setGeometry(0, y + m_nCaptionHeight + 1, cx, std::max(0, m_nRowHeight - m_nCaptionHeight - 2));
+    }
+}
+
+bool CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
+    if (!SavePages(true)) {
+        return false;
+    }
+    m_nCurRow = nCurRow;
+    for (int i = 0; i < 3; ++i) {
+        if (pDays[i].invalid) {
+            m_bHidden[i] = 1;
+            m_edit[i]->hide();
+        } else if (m_bHidden[i]) {
+            m_bHidden[i] = 0;
+            m_edit[i]->show();
+        }
+        m_caption[i]->UpdateCaption(!m_bHidden[i], nCurRow);
+        m_caption[i]->update();
+        if (!m_bHidden[i]) {
+            m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
+        }
+    }
+    return true;
+}
+
+bool CMemsView::SavePages(bool bClear) {
+    for (int i = 0; i < 3; ++i) {
+        for (;;) {
+            const IoStatus status = m_edit[i]->SavePage(false);
+            if (status.ok()) {
+                break;
+            }
+            const SaveChoice choice = AskAfterFailedSave(i, status);
+            if (choice == SaveChoice::Cancel) {
+                return false;
+            }
+            if (choice == SaveChoice::Discard) {
+                m_edit[i]->DiscardChange();
+                break;
+            }
+        }
+    }
+    if (bClear) {
+        for (CPageEdit* edit : m_edit) {
+            edit->ClearPage();
+        }
+    }
+    return true;
+}
+
+CMemsView::SaveChoice CMemsView::AskAfterFailedSave(int nRow, const IoStatus& status) {
+    const CalDate& day = m_edit[nRow]->page().day();
+    const QString label = QString::fromUtf8(PaneLabel(m_nKind)).trimmed();
+    const QString text =
+        QStringLiteral("%1年%2月%3日の%4を保存できませんでした。\n%5\n\n"
+                       "もう一度試すか、この変更を破棄するか、キャンセルしてこの日の編集を続けてください。")
+            .arg(day.year)
+            .arg(day.month)
+            .arg(day.DayNumber())
+            .arg(label, QString::fromStdString(status.Message()));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text,
+                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, window());
+    box.setObjectName(QStringLiteral("saveFailedBox"));
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Retry: return SaveChoice::Retry;
+    case QMessageBox::Discard: return SaveChoice::Discard;
+    default: return SaveChoice::Cancel;
+    }
+}
+
+void CMemsView::RepaintCaptions() {
+    for (int i = 0; i < 3; ++i) {
+        if (!m_bHidden[i]) {
+            m_caption[i]->update();
+        }
+    }
+}
+
+void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
+    g_pLastPage = m_edit[m_nCurRow];
+    setFocus(Qt::OtherFocusReason);  // focusInEvent passes it on to g_pLastPage
+    g_pLastPage->SelectBytes(nStart, nEnd);
+}
+
+void CMemsView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    g_pLastView = this;
+    CPageEdit* target = g_pLastPage && !g_pLastPage->isHidden() ? g_pLastPage : m_edit[m_nCurRow];
+    target->setFocus(Qt::OtherFocusReason);
+}

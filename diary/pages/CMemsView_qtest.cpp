@@ -1,0 +1,425 @@
+// A page view on the offscreen platform: row layout, hidden rows, pages read and written at
+// a change of day, a failed save, refused characters, read-only pages and the focus.
+#include "common/platform/Cp932.h"
+#include "common/platform/TestDir.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/CDayCaption.h"
+#include "diary/pages/CMemsView.h"
+#include "diary/pages/CPageEdit.h"
+#include "diary/pages/PaneKind.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+Q_DECLARE_METATYPE(CalDate)
+
+namespace {
+
+CalDate Day(int y, int m, int d) {
+    CalDate date;
+    date.Set(y, m, d);
+    return date;
+}
+
+// g_pageDates for the normal display around a day.
+void SelectAround(int y, int m, int d) {
+    const CalDate sel = Day(y, m, d);
+    g_pageDates[0].Shift(0, 0, -1, &sel);
+    g_pageDates[1] = sel;
+    g_pageDates[2].Shift(0, 0, 1, &sel);
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    if (fs::path(path).has_parent_path()) {
+        fs::create_directories(fs::path(path).parent_path());
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Cp932(const char* utf8) {
+    std::string bytes;
+    Cp932FromUtf8(utf8, &bytes);
+    return bytes;
+}
+
+// Types `text` as key presses, one character (or surrogate pair) at a time; '\r' is Enter.
+void Type(QWidget* w, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString one = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
+        i += one.size() - 1;
+        const int key = one == QLatin1String("\r") ? Qt::Key_Return : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Answers the next "Videvuva" message box with `button` (after `before`), recording its text.
+void AnswerMessageBox(QMessageBox::StandardButton button, QString* text, std::function<void()> before = {}) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        *text = box->windowTitle() + QLatin1Char('|') + box->text();
+        if (before) {
+            before();
+        }
+        box->button(button)->click();
+    });
+    timer->start();
+}
+
+}  // namespace
+
+class CMemsViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<TestDir>();
+        QVERIFY(m_dir->ok());
+        m_dir->SetXdgEnvironment();
+        fs::create_directory(m_dir->Path() + "/data");
+        QVERIFY(::chdir((m_dir->Path() + "/data").c_str()) == 0);
+        g_today = Day(2001, 2, 5);
+        g_pLastPage = nullptr;
+        g_pLastView = nullptr;
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_plans = new CMemsView(m_window.get());
+        m_diary = new CMemsView(m_window.get());
+        layout->addWidget(m_plans);
+        layout->addWidget(m_diary);
+        m_plans->SetKind(KindPlans);
+        m_diary->SetKind(KindDiary);
+        m_window->resize(500, 301);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        m_dir.reset();
+    }
+
+    void namesAndGlobals() {
+        QCOMPARE(m_window->findChild<CMemsView*>(QStringLiteral("plansView")), m_plans);
+        QCOMPARE(m_window->findChild<CMemsView*>(QStringLiteral("diaryView")), m_diary);
+        QCOMPARE(g_pPageView[KindPlans], m_plans);
+        QCOMPARE(g_pPageView[KindDiary], m_diary);
+        for (int kind = 0; kind < 2; ++kind) {
+            for (int row = 0; row < 3; ++row) {
+                auto* edit = m_window->findChild<CPageEdit*>(QStringLiteral("pageEdit%1%2").arg(kind).arg(row));
+                QVERIFY(edit);
+                QCOMPARE(g_pPageEdit[kind * 3 + row], edit);
+                int k = -1, r = -1;
+                edit->GetPosition(&k, &r);
+                QCOMPARE(k, kind);
+                QCOMPARE(r, row);
+                QVERIFY(m_window->findChild<CDayCaption*>(QStringLiteral("dayCaption%1%2").arg(kind).arg(row)));
+            }
+        }
+    }
+
+    void rowLayout_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("301: rows of 100, the last line free") << 301;
+        QTest::newRow("300") << 300;
+        QTest::newRow("302: two lines free") << 302;
+        QTest::newRow("120") << 120;
+    }
+    void rowLayout() {
+        QFETCH(int, height);
+        m_window->resize(500, height);
+        QTRY_COMPARE(m_plans->height(), height);
+        const QFontMetrics fm(m_plans->font());
+        const int caption = ((fm.height() + fm.leading()) * 4) / 3;
+        const int row = height / 3;
+        QCOMPARE(m_plans->captionHeight(), caption);
+        QCOMPARE(m_plans->rowHeight(), row);
+        const int cx = m_plans->width();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_plans->caption(i)->geometry(), QRect(0, i * row, cx, caption));
+            QCOMPARE(m_plans->edit(i)->geometry(), QRect(0, i * row + caption + 1, cx, row - caption - 2));
+        }
+        QCOMPARE(m_plans->edit(2)->geometry().bottom(), 3 * row - 2);
+    }
+
+    void editLooksLikeAPage() {
+        CPageEdit* edit = m_plans->edit(1);
+        QCOMPARE(edit->frameShape(), QFrame::NoFrame);
+        QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(edit->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 edit->palette().color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(edit->font(), m_plans->font());
+    }
+
+    void hiddenRows_data() {
+        QTest::addColumn<CalDate>("first");
+        QTest::addColumn<CalDate>("second");
+        QTest::addColumn<CalDate>("third");
+        QTest::addColumn<int>("hidden");  // bit i: row i hidden
+        CalDate feb29common = Day(2003, 2, 1);
+        feb29common.SetDayNumber(29);
+        CalDate feb29other = Day(2005, 2, 1);
+        feb29other.SetDayNumber(29);
+        QTest::newRow("three years around 29 February 2004") << feb29common << Day(2004, 2, 29) << feb29other << 5;
+        CalDate beforeYear1;
+        const CalDate first = Day(1, 1, 1);
+        beforeYear1.Shift(0, 0, -1, &first);
+        QTest::newRow("1 January 0001") << beforeYear1 << first << Day(1, 1, 2) << 1;
+        CalDate afterYear9999;
+        const CalDate last = Day(9999, 12, 31);
+        afterYear9999.Shift(0, 0, 1, &last);
+        QTest::newRow("31 December 9999") << Day(9999, 12, 30) << last << afterYear9999 << 4;
+    }
+    void hiddenRows() {
+        QFETCH(CalDate, first);
+        QFETCH(CalDate, second);
+        QFETCH(CalDate, third);
+        QFETCH(int, hidden);
+        // A page of the day that will be shown again later.
+        SelectAround(2001, 3, 10);
+        WriteBytes("2001/03/09.pla", "again");
+        g_pageDates[0] = first;
+        g_pageDates[1] = second;
+        g_pageDates[2] = third;
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        for (int i = 0; i < 3; ++i) {
+            const bool h = (hidden >> i) & 1;
+            QCOMPARE(m_plans->IsHidden(i), h);
+            QCOMPARE(m_plans->edit(i)->isHidden(), h);
+            QCOMPARE(m_plans->caption(i)->IsShown(), !h);
+            QCOMPARE(m_plans->edit(i)->page().HasDay(), !h);
+        }
+        // A hidden row that is given a valid day again is shown and loaded.
+        SelectAround(2001, 3, 10);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(!m_plans->IsHidden(i));
+            QVERIFY(!m_plans->edit(i)->isHidden());
+        }
+        QCOMPARE(m_plans->edit(0)->toPlainText(), QStringLiteral("again"));
+        QCOMPARE(fs::exists("0001"), false);
+    }
+
+    void typedTextIsWrittenAtTheNextDay() {
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(!fs::exists("2001"));  // showing creates nothing
+        CPageEdit* edit = m_plans->edit(1);
+        QVERIFY(!edit->IsModified());
+        Type(edit, QStringLiteral("会議 10:00\rｶｲｷﾞ"));
+        QVERIFY(edit->IsModified());
+        QCOMPARE(edit->toPlainText(), QStringLiteral("会議 10:00\nｶｲｷﾞ"));
+
+        SelectAround(2001, 2, 8);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QCOMPARE(ReadBytes("2001/02/05.pla"), Cp932("会議 10:00\r\nｶｲｷﾞ"));
+        QVERIFY(!fs::exists("2001/02/05.dia"));
+        QVERIFY(!fs::exists("2001/02/07.pla"));
+        QCOMPARE(edit->toPlainText(), QString());
+        QVERIFY(!edit->IsModified());
+
+        // Back on the 5th the page shows again; unchanged, it is not rewritten.
+        const auto written = fs::last_write_time("2001/02/05.pla");
+        fs::last_write_time("2001/02/05.pla", written - std::chrono::hours(1));
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("会議 10:00\nｶｲｷﾞ"));
+        SelectAround(2001, 2, 6);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QCOMPARE(fs::last_write_time("2001/02/05.pla"), written - std::chrono::hours(1));
+    }
+
+    void deletedTextLeavesAnEmptyFile() {
+        WriteBytes("2001/02/05.dia", "old\r\n");
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_diary->edit(1);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QVERIFY(edit->IsModified());
+        SelectAround(2001, 2, 9);
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(fs::exists("2001/02/05.dia"));
+        QCOMPARE(fs::file_size("2001/02/05.dia"), std::uintmax_t(0));
+    }
+
+    void failedSave_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QString>("textAfter");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Cancel keeps the text and the day") << int(QMessageBox::Cancel) << false << "typed" << false;
+        QTest::newRow("Discard drops the change") << int(QMessageBox::Discard) << true << "" << false;
+        QTest::newRow("Retry after the cause is gone") << int(QMessageBox::Retry) << true << "" << true;
+    }
+    void failedSave() {
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        QFETCH(QString, textAfter);
+        QFETCH(bool, written);
+        WriteBytes("2001", "a file where the year folder should be");
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_plans->edit(1);
+        Type(edit, QStringLiteral("typed"));
+
+        QString seen;
+        std::function<void()> removeCause;
+        if (answer == QMessageBox::Retry) {
+            removeCause = [] { fs::remove("2001"); };
+        }
+        AnswerMessageBox(static_cast<QMessageBox::StandardButton>(answer), &seen, removeCause);
+        SelectAround(2001, 2, 20);
+        QCOMPARE(m_plans->ShowDays(1, g_pageDates), moved);
+        QVERIFY2(seen.startsWith(QStringLiteral("Videvuva|")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("2001年2月5日の予定")), qPrintable(seen));
+        QVERIFY2(seen.contains(QStringLiteral("2001")), qPrintable(seen));
+        QCOMPARE(edit->toPlainText(), textAfter);
+        QCOMPARE(edit->IsModified(), !moved);
+        QCOMPARE(edit->page().day().DayNumber(), moved ? 20 : 5);
+        QCOMPARE(m_plans->caption(1)->text().contains(QStringLiteral(" 5日")), !moved);
+        QCOMPARE(fs::exists("2001/02/05.pla"), written);
+        if (written) {
+            QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("typed"));
+        }
+    }
+
+    void refusedCharacters_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("typed emoji") << "type" << QString::fromUtf8("x\U0001F600") << "x" << true;
+        QTest::newRow("typed yen sign U+00A5") << "type" << QString::fromUtf8("\u00A5") << "" << true;
+        QTest::newRow("typed half-width katakana") << "type" << QStringLiteral("ｱｲ") << "ｱｲ" << false;
+        QTest::newRow("pasted with a sun U+2600") << "paste" << QString::fromUtf8("ab\u2600") << "" << true;
+        QTest::newRow("pasted Japanese with CR LF") << "paste" << QStringLiteral("予定\r\n日記") << "予定\n日記" << false;
+        QTest::newRow("input method commit") << "ime" << QStringLiteral("日本語") << "日本語" << false;
+        QTest::newRow("input method commit of U+00E9") << "ime" << QString::fromUtf8("\u00E9") << "" << true;
+    }
+    void refusedCharacters() {
+        QFETCH(QString, how);
+        QFETCH(QString, input);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_plans->edit(1);
+        QSignalSpy notes(m_plans, &CMemsView::statusMessage);
+        if (how == QLatin1String("type")) {
+            Type(edit, input);
+        } else if (how == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(input);
+            QCOMPARE(QApplication::clipboard()->text(), input);
+            edit->paste();
+        } else {
+            QInputMethodEvent compose(QStringLiteral("に"), {});
+            QApplication::sendEvent(edit, &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QApplication::sendEvent(edit, &commit);
+        }
+        QCOMPARE(edit->toPlainText(), shown);
+        QCOMPARE(notes.count() > 0, refused);
+        QCOMPARE(edit->IsModified(), !shown.isEmpty());
+    }
+
+    void readOnlyPageSaysWhy() {
+        WriteBytes("2001/02/05.pla", std::string("before\0after", 12));
+        SelectAround(2001, 2, 5);
+        QSignalSpy notes(m_plans, &CMemsView::statusMessage);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_plans->edit(1);
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->toPlainText(), QStringLiteral("before"));
+        QVERIFY(notes.count() >= 1);
+        QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("NUL")));
+        Type(edit, QStringLiteral("more"));
+        QVERIFY(!edit->IsModified());
+        SelectAround(2001, 2, 6);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("before\0after", 12));
+        QVERIFY(!m_plans->edit(1)->isReadOnly());  // the next day's page is editable again
+    }
+
+    void focusGoesToTheLastPage() {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        WriteBytes("2001/02/05.pla", "\x93\xfa\x8b\x4c\r\nfind me");  // 日記 CR LF find me
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+
+        // Before any page had the focus, a view gives it to its current row.
+        g_pLastPage = nullptr;
+        m_window->setFocus();
+        m_diary->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(1)));
+        QCOMPARE(g_pLastView, m_diary);
+        QCOMPARE(g_pLastPage, m_diary->edit(1));
+
+        // Bytes 6..10 are "find" after the CR LF.
+        m_plans->FocusCurrentPage(6, 10);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        QCOMPARE(g_pLastPage, m_plans->edit(1));
+        QCOMPARE(m_plans->edit(1)->textCursor().selectedText(), QStringLiteral("find"));
+        QCOMPARE(m_plans->edit(1)->ByteOffsetOf(m_plans->edit(1)->textCursor().position()), 10);
+
+        // Focus given to the other view returns to the page used last.
+        m_diary->setFocus();
+        QTRY_COMPARE(g_pLastView, m_diary);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        // The selection stays while the focus is elsewhere.
+        m_diary->edit(0)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(0)));
+        QCOMPARE(m_plans->edit(1)->textCursor().selectedText(), QStringLiteral("find"));
+    }
+
+private:
+    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+    CMemsView* m_plans = nullptr;
+    CMemsView* m_diary = nullptr;
+};
+
+QTEST_MAIN(CMemsViewTest)
+#include "CMemsView_qtest.moc"

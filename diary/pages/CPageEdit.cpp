@@ -1,0 +1,178 @@
+#include "diary/pages/CPageEdit.h"
+
+#include "common/platform/Cp932.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+CPageEdit* g_pPageEdit[6] = {};
+CPageEdit* g_pLastPage = nullptr;
+
+namespace {
+
+QString QStringFrom(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    document()->setDocumentMargin(0);
+    setViewportMargins(1, 0, 1, 0);
+    setTabChangesFocus(false);
+    // The selection stays visible when the focus is elsewhere (a search hit, for one).
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
+    }
+    setPalette(pal);
+    setObjectName(QStringLiteral("pageEdit"));
+}
+
+CPageEdit::~CPageEdit() {
+    for (CPageEdit*& p : g_pPageEdit) {
+        if (p == this) p = nullptr;
+    }
+    if (g_pLastPage == this) g_pLastPage = nullptr;
+}
+
+void CPageEdit::SetPosition(int nKind, int nRow) {
+    m_nKind = nKind;
+    m_nRow = nRow;
+    g_pPageEdit[nKind * 3 + nRow] = this;
+    setObjectName(QStringLiteral("pageEdit%1%2").arg(nKind).arg(nRow));
+}
+
+void CPageEdit::GetPosition(int* pKind, int* pRow) const {
+    *pKind = m_nKind;
+    *pRow = m_nRow;
+}
+
+void CPageEdit::ShowText(const std::u16string& text) {
+    setPlainText(QStringFrom(text));
+    document()->setModified(false);
+}
+
+void CPageEdit::ApplyReadOnly() {
+    const bool readOnly = m_page.IsReadOnly();
+    setReadOnly(readOnly);
+    if (readOnly) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
+    }
+}
+
+void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
+    if (m_page.LoadPage(day, strExt)) {
+        ShowText(m_page.DisplayText());
+    }
+    ApplyReadOnly();
+}
+
+IoStatus CPageEdit::SavePage(bool bClear) {
+    if (IsModified()) {
+        const QString text = toPlainText();
+        IoStatus status = m_page.SavePage(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                              static_cast<std::size_t>(text.size())));
+        if (!status.ok()) {
+            return status;
+        }
+        document()->setModified(false);
+    }
+    if (bClear) {
+        ClearPage();
+    }
+    return IoStatus::Success();
+}
+
+void CPageEdit::DiscardChange() {
+    ShowText(m_page.DisplayText());
+}
+
+void CPageEdit::ClearPage() {
+    m_page.Clear();
+    ShowText(std::u16string());
+    setReadOnly(false);
+}
+
+bool CPageEdit::IsModified() const {
+    return document()->isModified();
+}
+
+void CPageEdit::SelectBytes(int nStart, int nEnd) {
+    const std::u16string text = toPlainText().toStdU16String();
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(m_page.CharFromByte(text, static_cast<std::size_t>(std::max(0, nStart)))));
+    cursor.setPosition(static_cast<int>(m_page.CharFromByte(text, static_cast<std::size_t>(std::max(0, nEnd)))),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+int CPageEdit::ByteOffsetOf(int position) const {
+    const std::u16string text = toPlainText().toStdU16String();
+    return static_cast<int>(m_page.ByteFromChar(text, static_cast<std::size_t>(std::max(0, position))));
+}
+
+bool CPageEdit::Accepts(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        // Line breaks arrive as CR from the Enter key and as CR LF in pasted text.
+        if (c == u'\r' || c == u'\n' || IsCp932Encodable(c)) {
+            continue;
+        }
+        const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                  ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
+                                  : c;
+        emit statusMessage(QStringLiteral("「%1」(U+%2) はページに保存できない文字のため入力できません")
+                               .arg(QString::fromUcs4(&code, 1),
+                                    QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0')));
+        return false;
+    }
+    return true;
+}
+
+void CPageEdit::focusInEvent(QFocusEvent* event) {
+    g_pLastPage = this;
+    QPlainTextEdit::focusInEvent(event);
+    if (m_page.IsReadOnly()) {
+        emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
+    }
+}
+
+void CPageEdit::keyPressEvent(QKeyEvent* event) {
+    if (!isReadOnly() && !event->text().isEmpty() && !Accepts(event->text())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CPageEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly() || event->commitString().isEmpty() || Accepts(event->commitString())) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition goes on; only the refused commit is dropped.
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&kept);
+    event->accept();
+}
+
+void CPageEdit::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source->hasText() || !Accepts(source->text())) {
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "common/platform/IoStatus.h"
+#include "diary/calendar/CalDate.h"
+#include "diary/pages/PageDocument.h"
+
+#include <QPlainTextEdit>
+
+class QMimeData;
+
+// The edit of one day row: the page's text. The document's modification state is the page's
+// "changed since load or save"; only the user's editing sets it. Characters that code page
+// 932 cannot hold are refused as they are typed, pasted, dropped or committed by an input
+// method, with a note on statusMessage.
+class CPageEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CPageEdit(QWidget* parent = nullptr);
+    ~CPageEdit() override;
+
+    // Stores kind and row and makes this the edit g_pPageEdit[nKind * 3 + nRow].
+    void SetPosition(int nKind, int nRow);
+    void GetPosition(int* pKind, int* pRow) const;
+
+    // Shows the page of `day`; without a file the edit keeps the text it has (the view
+    // cleared it before). A page that cannot be stored back unchanged is read-only.
+    void LoadPage(const CalDate& day, const char* strExt);
+    // Writes a changed page to the file of the day it shows, then empties the edit when
+    // bClear. A failure leaves text and modification as they were and says why.
+    IoStatus SavePage(bool bClear);
+    // Drops the change: the text goes back to the page as it was loaded or last saved.
+    void DiscardChange();
+    // Empties the edit; it then shows no day and writes nothing.
+    void ClearPage();
+
+    bool IsModified() const;
+    const PageDocument& page() const { return m_page; }
+
+    // Selects the bytes nStart up to nEnd of the page's text (the caret at nEnd) and scrolls
+    // the caret into view; and the byte offset of an edit position, for the search.
+    void SelectBytes(int nStart, int nEnd);
+    int ByteOffsetOf(int position) const;
+
+signals:
+    void statusMessage(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Whether code page 932 holds every character of `text`; if not, says so.
+    bool Accepts(const QString& text);
+    void ShowText(const std::u16string& text);
+    void ApplyReadOnly();
+
+    int m_nKind = 0;
+    int m_nRow = 0;
+    PageDocument m_page;
+};
+
+// The six page edits by kind * 3 + row, and the one that last had the keyboard focus (null
+// until a page first gets it). They own nothing.
+extern CPageEdit* g_pPageEdit[6];
+extern CPageEdit* g_pLastPage;

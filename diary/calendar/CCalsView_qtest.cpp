@@ -1,0 +1,299 @@
+#include "diary/calendar/CCalsView.h"
+
+#include "common/platform/FileSystem.h"
+#include "diary/calendar/CMonthGrid.h"
+#include "diary/pages/CDayCaption.h"
+#include "diary/pages/CMemsView.h"
+#include "diary/pages/CPageEdit.h"
+#include "diary/pages/PaneKind.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+void FixedToday(int* y, int* m, int* d)
+{
+    *y = 2001;
+    *m = 3;
+    *d = 15;
+}
+
+CalDate Day(int y, int m, int d)
+{
+    CalDate date;
+    date.Set(y, m, d);
+    return date;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+int CountRed(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// What a message box showed, and the answer given to it.
+struct Answered {
+    QString objectName;
+    QString title;
+    QString text;
+};
+
+}  // namespace
+
+class CCalsViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_oldDir = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
+        SetTodaySource(FixedToday);
+
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QHBoxLayout(m_window.get());
+        m_view = new CCalsView(m_window.get());
+        auto* plans = new CMemsView(m_window.get());
+        auto* diary = new CMemsView(m_window.get());
+        plans->SetKind(KindPlans);
+        diary->SetKind(KindDiary);
+        layout->addWidget(m_view);
+        layout->addWidget(plans);
+        layout->addWidget(diary);
+        m_window->resize(700, 479);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(g_pCalsView, m_view);
+        QVERIFY(m_view->ShowDate(nullptr));
+    }
+    void cleanup()
+    {
+        InjectWriteFaultForTesting(0);
+        m_window.reset();
+        SetTodaySource(nullptr);
+        QDir::setCurrent(m_oldDir);
+        m_dir.reset();
+    }
+
+    void startUpShowsTodayWithTheFocusInItsPlans()
+    {
+        QCOMPARE(m_view->objectName(), QStringLiteral("calsView"));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_view->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)));
+        QCOMPARE(g_gridDates[0].month, 2);
+        QCOMPARE(g_gridDates[2].month, 4);
+        QCOMPARE(g_pageDates[0].DayNumber(), 14);
+        QCOMPARE(g_pageDates[1].DayNumber(), 15);
+        QCOMPARE(g_pageDates[2].DayNumber(), 16);
+        QCOMPARE(g_pPageView[KindPlans]->curRow(), 1);
+        QCOMPARE(g_pPageView[KindDiary]->curRow(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
+        // The grid geometry follows the font.
+        const CMonthGrid* bottom = m_view->grid(2);
+        QCOMPARE(bottom->geometry(), QRect(2, 16 * m_view->rowHeight(), 7 * m_view->colWidth(),
+                                           8 * m_view->rowHeight()));
+    }
+
+    void aClickShowsTheDayInBothViews()
+    {
+        ClickDay(2, 2);
+        QCOMPARE(g_selDate.month, 4);
+        QCOMPARE(g_selDate.DayNumber(), 2);
+        QCOMPARE(g_pageDates[0].DayNumber(), 1);
+        QCOMPARE(g_pPageView[KindDiary]->caption(1)->text(),
+                 g_pPageView[KindPlans]->caption(1)->text());
+        QVERIFY(g_pPageView[KindPlans]->caption(1)->IsCurrent());
+        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
+    }
+
+    void threeYearDisplayHidesTheRowsWithout29February()
+    {
+        QVERIFY(m_view->SetThreeYearMode(true));
+        QVERIFY(m_view->IsThreeYearMode());
+        const CalDate february = Day(2001, 2, 15);
+        QVERIFY(m_view->ShowDate(&february));
+        ClickDay(1, 29);
+        for (CMemsView* view : g_pPageView) {
+            QVERIFY(view->IsHidden(0));
+            QVERIFY(!view->IsHidden(1));
+            QVERIFY(view->IsHidden(2));
+            QCOMPARE(view->curRow(), 1);
+        }
+    }
+
+    void ctrlClickWritesTheFileAndRecoloursTheCaption()
+    {
+        const CalDate date = Day(2001, 3, 16);
+        QVERIFY(m_view->ShowDate(&date));
+        CDayCaption* saturday = g_pPageView[KindPlans]->caption(2);  // 17 March
+        QCOMPARE(CountRed(saturday->grab().toImage()), 0);
+        ClickDay(1, 17, Qt::ControlModifier);
+        QCOMPARE(FileBytes("2001/03.hol"), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
+        QCOMPARE(g_pageDates[2].holiday, 1);
+        QVERIFY(CountRed(saturday->grab().toImage()) > 0);
+        QCOMPARE(g_selDate.DayNumber(), 16);
+
+        m_view->ToggleHoliday();  // the holiday command on the selected day
+        QCOMPARE(FileBytes("2001/03.hol"), QByteArray("04\r\n11\r\n16\r\n17\r\n18\r\n25\r\n"));
+    }
+
+    void aFailedHolidayWriteAsksRetryOrDiscard_data()
+    {
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("retry after the obstacle is gone") << true;
+        QTest::newRow("discard") << false;
+    }
+    void aFailedHolidayWriteAsksRetryOrDiscard()
+    {
+        QFETCH(bool, retry);
+        const CalDate date = Day(2001, 3, 16);
+        QVERIFY(m_view->ShowDate(&date));
+        QVERIFY(ReplaceFileAtomically("2001", "in the way").ok());  // where the year folder goes
+        Answered seen;
+        AnswerNextBox(retry ? QMessageBox::Retry : QMessageBox::Discard, &seen,
+                      [retry] {
+                          if (retry)
+                              std::remove("2001");
+                      });
+        ClickDay(1, 17, Qt::ControlModifier);
+        QCOMPARE(seen.objectName, QStringLiteral("holidaySaveError"));
+        QCOMPARE(seen.title, QStringLiteral("Videvuva"));
+        QVERIFY2(seen.text.contains(QStringLiteral("2001/03.hol")), qPrintable(seen.text));
+        QVERIFY2(seen.text.contains(QString::fromLocal8Bit(IoStatus::Failure(ENOTDIR, "", "").Reason())),
+                 qPrintable(seen.text));
+        const MonthLayout& layout = m_view->model().layout(1);
+        if (retry) {
+            QCOMPARE(FileBytes("2001/03.hol"), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
+            QCOMPARE(layout.cell(16).useColour, 1);
+            QCOMPARE(g_pageDates[2].holiday, 1);
+        } else {
+            QCOMPARE(FileBytes("2001"), QByteArray("in the way"));
+            QCOMPARE(layout.cell(16).useColour, 0);
+            QCOMPARE(g_pageDates[2].holiday, 0);
+        }
+    }
+
+    void aPageThatCannotBeSavedKeepsTheDay()
+    {
+        CPageEdit* page = g_pPageView[KindPlans]->edit(1);
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        QTest::keyClicks(page, QStringLiteral("plans"));
+        QVERIFY(page->IsModified());
+
+        InjectWriteFaultForTesting(ENOSPC);
+        Answered seen;
+        AnswerNextBox(QMessageBox::Cancel, &seen);
+        ClickDay(1, 20);
+        QCOMPARE(seen.objectName, QStringLiteral("saveFailedBox"));
+        QCOMPARE(g_selDate.DayNumber(), 15);
+        QCOMPARE(m_view->model().selCell(), (CellRef{1, 15}));
+        QCOMPARE(g_pageDates[1].DayNumber(), 15);
+        QVERIFY(page->IsModified());
+
+        InjectWriteFaultForTesting(ENOSPC);
+        AnswerNextBox(QMessageBox::Cancel, &seen);
+        QVERIFY(!m_view->Move(false, MoveDay));
+        QCOMPARE(g_selDate.DayNumber(), 15);
+
+        ClickDay(1, 20);  // no fault now: written, then the day changes
+        QCOMPARE(g_selDate.DayNumber(), 20);
+        QCOMPARE(FileBytes("2001/03/15.pla"), QByteArray("plans"));
+    }
+
+    void theCalendarHandsTheFocusBackToThePages()
+    {
+        CPageEdit* page = g_pPageView[KindPlans]->edit(1);
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        m_view->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        g_pPageView[KindDiary]->edit(2)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindDiary]->edit(2));
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(1, 3));  // beside the grids
+        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindDiary]->edit(2));
+        QVERIFY(!m_view->hasFocus());
+    }
+
+    void saveAllWritesThePages()
+    {
+        CPageEdit* page = g_pPageView[KindDiary]->edit(0);
+        page->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        QTest::keyClicks(page, QStringLiteral("diary"));
+        QVERIFY(m_view->SaveAll(false));
+        QCOMPARE(FileBytes("2001/03/14.dia"), QByteArray("diary"));
+    }
+
+private:
+    void ClickDay(int grid, int day, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const MonthLayout& layout = m_view->model().layout(grid);
+        const int p = DayIndexFromNumber(day, g_gridDates[grid].isSep1752);
+        const CellRect& r = layout.cell(p - 1).cellRect;
+        QTest::mouseClick(m_view->grid(grid), Qt::LeftButton, modifiers,
+                          QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    // Answers the next modal message box with `button`, after `before`, noting what it said.
+    void AnswerNextBox(QMessageBox::StandardButton button, Answered* seen,
+                       std::function<void()> before = {})
+    {
+        *seen = {};
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [=]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(10, *poll);
+                return;
+            }
+            seen->objectName = box->objectName();
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            if (before)
+                before();
+            if (QAbstractButton* b = box->button(button))
+                b->click();
+            else
+                box->reject();
+            *poll = nullptr;  // ends the cycle
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<QWidget> m_window;
+    CCalsView* m_view = nullptr;
+};
+
+QTEST_MAIN(CCalsViewTest)
+#include "CCalsView_qtest.moc"

@@ -77,6 +77,10 @@ private slots:
         m_oldDir = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir->path()));
         qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
+        const QString run = m_dir->path() + "/run";
+        QVERIFY(QDir().mkdir(run));
+        QVERIFY(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", run.toUtf8());
         SetTodaySource(FixedToday);
 
         m_window = std::make_unique<QWidget>();

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// The main window's rectangle (its inner, restored rectangle, without the window manager's
-// frame) and the widths of the calendar and plans columns, as kept in one section of the
-// settings file under the keys x, y, cx, cy, w0, w1.
+// The main window's restored (normal) placement: the top-left corner of its frame on the
+// screen and its size inside the window manager's frame; and the widths of the calendar and
+// plans columns. Kept in one section of the settings file under the keys x, y, cx, cy, w0, w1.
 struct Placement {
     int x = 0;
     int y = 0;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDialog>
+
+// The About box: the program icon, the name and version, and OK, laid out in dialog units of
+// its own font.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // Dialog units to pixels: x by a quarter of the font's average character width, y by an
+    // eighth of its height.
+    QRect MapDialogRect(int x, int y, int cx, int cy) const;
+};

@@ -1,0 +1,126 @@
+#include "diary/shell/CDiaryApp.h"
+
+#include "common/platform/qt/ActivationChannel.h"
+#include "diary/shell/CAboutDlg.h"
+#include "diary/shell/CMainFrame.h"
+#include "diary/shell/ShellGlobals.h"
+#include "res/diary/CDiaryResources.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+namespace {
+
+void ErrorBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, CDiaryResources::String(AFX_IDS_APP_TITLE), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.exec();
+}
+
+}  // namespace
+
+CDiaryApp::CDiaryApp() { setObjectName(QStringLiteral("diaryApp")); }
+
+CDiaryApp::~CDiaryApp() { ExitInstance(); }
+
+bool CDiaryApp::InitInstance() {
+    CDiaryResources::Init();
+    if (!ReadShellDirectory()) {
+        ErrorBox(nullptr, QStringLiteral("作業フォルダを読み取れないため、起動できません。"));
+        m_bFailed = true;
+        return false;
+    }
+    if (IsAnotherInstanceRunning()) return false;
+
+    if (m_signals.Install()) {
+        m_pSignalNotifier = new QSocketNotifier(m_signals.ReadFd(), QSocketNotifier::Read, this);
+        connect(m_pSignalNotifier, &QSocketNotifier::activated, this, &CDiaryApp::OnTerminationSignal);
+    }
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::commitDataRequest, this, &CDiaryApp::OnCommitDataRequest,
+                Qt::DirectConnection);
+    }
+
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->LoadFrame()) {
+        m_pMainWnd.reset();
+        ErrorBox(nullptr, QStringLiteral("メインウィンドウを作成できないため、終了します。"));
+        m_bFailed = true;
+        return false;
+    }
+    connect(m_pMainWnd.get(), &CMainFrame::aboutRequested, this, &CDiaryApp::OnAppAbout);
+    // Always the normal show, whatever the program was started with.
+    m_pMainWnd->setWindowState(Qt::WindowNoState);
+    m_pMainWnd->show();
+    return true;
+}
+
+bool CDiaryApp::IsAnotherInstanceRunning() {
+    // A file-system root has no name to lock by: no protection there.
+    if (g_strSection.empty()) return false;
+    const std::string name = InstanceLock::NameForSection(g_strSection);
+    switch (m_hMutex.Acquire(name)) {
+    case InstanceLock::Result::Acquired:
+        m_pChannel = new ActivationChannel(this);
+        m_pChannel->setObjectName(QStringLiteral("activationChannel"));
+        connect(m_pChannel, &ActivationChannel::activationRequested, this, &CDiaryApp::OnActivationRequested);
+        // Without the channel a second copy cannot bring this one forward, but is still refused.
+        (void)m_pChannel->Listen(QString::fromStdString(name));
+        return false;
+    case InstanceLock::Result::HeldElsewhere:
+        if (!ActivationChannel::Activate(QString::fromStdString(name)))
+            ErrorBox(nullptr, QStringLiteral("未確認タイプが存在します。"));
+        return true;
+    case InstanceLock::Result::Failed:
+        // The lock cannot be made at all: start without the protection.
+        return false;
+    }
+    return false;
+}
+
+void CDiaryApp::OnActivationRequested() {
+    if (!m_pMainWnd) return;
+    const Qt::WindowStates state = m_pMainWnd->windowState();
+    if (state & Qt::WindowMinimized) m_pMainWnd->setWindowState(state & ~Qt::WindowMinimized);
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) m_pMainWnd->showNormal();
+    m_pMainWnd->show();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
+    emit activated();
+}
+
+void CDiaryApp::OnTerminationSignal() {
+    while (m_signals.TakeSignal() != 0) {
+    }
+    // As a close by the user: a modal box first, then the window, which saves.
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    if (m_pMainWnd && !m_pMainWnd->StateSaved()) {
+        m_pMainWnd->close();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+void CDiaryApp::OnCommitDataRequest(QSessionManager& manager) {
+    // The session may still be called off, so the pages stay shown.
+    if (m_pMainWnd && !m_pMainWnd->StateSaved() && !m_pMainWnd->SaveState(false)) manager.cancel();
+}
+
+void CDiaryApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainWnd.get());
+    dlg.exec();
+}
+
+int CDiaryApp::ExitInstance() {
+    if (m_pMainWnd && !m_pMainWnd->StateSaved()) m_pMainWnd->SaveState(true);
+    m_pMainWnd.reset();
+    delete m_pSignalNotifier;
+    m_pSignalNotifier = nullptr;
+    m_signals.Uninstall();
+    delete m_pChannel;
+    m_pChannel = nullptr;
+    m_hMutex.Release();
+    return m_bFailed ? 1 : 0;
+}

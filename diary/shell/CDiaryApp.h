@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/platform/InstanceLock.h"
+#include "diary/shell/TerminationSignals.h"
+
+#include <QObject>
+
+#include <memory>
+
+class ActivationChannel;
+class CMainFrame;
+class QSessionManager;
+class QSocketNotifier;
+
+// The diary program: where its data lives, one copy per data folder, the main window, saving
+// when the program is ended from outside, and the About box. Needs a QApplication.
+class CDiaryApp : public QObject {
+    Q_OBJECT
+public:
+    CDiaryApp();
+    ~CDiaryApp() override;
+
+    // The start-up. False: the program ends at once (another copy runs on this folder and was
+    // activated or could not be reached, or the main window could not be made).
+    bool InitInstance();
+    // Releases the lock; saves when the main window was not closed (the program was ended
+    // from outside). Returns the program's exit code: 0, or 1 after a failed start.
+    int ExitInstance();
+
+    // Takes the instance lock of this data folder; true when another copy holds it (it has
+    // then been asked to come to the front, or the error box has been shown).
+    bool IsAnotherInstanceRunning();
+    void OnAppAbout();
+
+    CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
+    const InstanceLock& Lock() const { return m_hMutex; }
+
+signals:
+    // The running window was restored and raised for a second copy.
+    void activated();
+
+private:
+    void OnActivationRequested();
+    void OnTerminationSignal();
+    void OnCommitDataRequest(QSessionManager& manager);
+
+    InstanceLock m_hMutex;
+    ActivationChannel* m_pChannel = nullptr;
+    TerminationSignals m_signals;
+    QSocketNotifier* m_pSignalNotifier = nullptr;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    bool m_bFailed = false;
+};

@@ -1,0 +1,493 @@
+#include "diary/shell/CMainFrame.h"
+
+#include "common/platform/qt/DiaryFont.h"
+#include "common/platform/qt/KeyState.h"
+#include "diary/calendar/CCalsView.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/CMemsView.h"
+#include "diary/pages/CPageEdit.h"
+#include "diary/search/CSearchCombo.h"
+#include "diary/shell/CDateEdit.h"
+#include "diary/shell/EditCommandState.h"
+#include "diary/shell/FocusCycle.h"
+#include "diary/shell/ShellGlobals.h"
+#include "res/diary/CDiaryResources.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+bool g_failNextLoad = false;
+
+constexpr int kToolBarHeight = 26;
+constexpr int kSearchBoxEntry = 16;
+constexpr int kSearchBoxWidth = 139;
+constexpr int kDateFieldEntry = 21;
+constexpr int kDateFieldWidth = 92;
+constexpr int kStatusNoteMs = 5000;
+
+const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu",
+                                  "searchMenu", "jumpMenu", "helpMenu"};
+
+// Commands whose handlers come with later work: present, but never enabled yet.
+bool IsNotYetAvailable(int id) {
+    switch (id) {
+    case ID_SEARCH_FIRST:
+    case ID_SEARCH_FORWARD:
+    case ID_SEARCH_BACKWARD:
+    case ID_SEARCH_LAST:
+    case ID_JUMP_FIRST:
+    case ID_JUMP_LAST:
+    case ID_JUMP_DATE:
+    case ID_DATE_FIELD:
+    case ID_FILE_IMPORT:
+    case ID_FILE_EXPORT:
+    case ID_HELP_FINDER: return true;
+    default: return false;
+    }
+}
+
+// The text control behind a focus window: an editable combo box edits through its line edit.
+QWidget* EditTarget(QWidget* focus) {
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit()) return combo->lineEdit();
+    return focus;
+}
+
+const char* EditSlotOf(int id) {
+    switch (id) {
+    case ID_EDIT_COPY: return "copy";
+    case ID_EDIT_CUT: return "cut";
+    case ID_EDIT_PASTE: return "paste";
+    case ID_EDIT_UNDO: return "undo";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+    setObjectName(QStringLiteral("mainFrame"));
+}
+
+CMainFrame::~CMainFrame() {
+    // The panes go first, while this object is whole: their destruction moves the focus.
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    for (const auto& c : m_focusWatch) disconnect(c);
+    m_focusWatch.clear();
+    delete m_wndSplitter;
+    m_wndSplitter = nullptr;
+    g_pCalsView = nullptr;
+    g_pPageView[0] = g_pPageView[1] = nullptr;
+    std::fill(std::begin(g_pPageEdit), std::end(g_pPageEdit), nullptr);
+    g_pLastPage = nullptr;
+    g_pLastView = nullptr;
+}
+
+void CMainFrame::FailNextLoadForTesting() { g_failNextLoad = true; }
+
+bool CMainFrame::LoadFrame() {
+    if (g_failNextLoad) {
+        g_failNextLoad = false;
+        return false;
+    }
+    CDiaryResources::Init();
+    m_placement = Placement::Read(PlacementPath(), g_strSection);
+    // Taken as they are, even off the screen.
+    move(m_placement.x, m_placement.y);
+    resize(m_placement.cx, m_placement.cy);
+    setWindowIcon(CDiaryResources::ProgramIcon());
+
+    if (!CreateClient()) return false;
+    CreateCommandActions();
+    CreateMenu();
+    CreateAccelerators();
+    if (!CreateToolBar() || !CreateStatusBar()) return false;
+
+    m_font = DiaryGothicFont(9);
+    m_wndDateEdit->setFont(m_font);
+    m_wndSearchCombo->setFont(m_font);
+    setWindowTitle(QString::fromStdString(g_strTitle));
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
+
+    g_pCalsView->ShowDate(nullptr);
+    SetDateField(&g_selDate);
+    UpdateEditCommands();
+    return true;
+}
+
+bool CMainFrame::CreateClient() {
+    m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+    m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
+    auto* cals = new CCalsView(m_wndSplitter);
+    auto* plans = new CMemsView(m_wndSplitter);
+    auto* diary = new CMemsView(m_wndSplitter);
+    if (cals->objectName().isEmpty()) cals->setObjectName(QStringLiteral("calsView"));
+    m_wndSplitter->addWidget(cals);
+    m_wndSplitter->addWidget(plans);
+    m_wndSplitter->addWidget(diary);
+    // The third column takes what the window gains or loses.
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 0);
+    m_wndSplitter->setStretchFactor(2, 1);
+    setCentralWidget(m_wndSplitter);
+
+    g_pCalsView = cals;
+    g_pPageView[0] = plans;
+    g_pPageView[1] = diary;
+    plans->SetKind(0);
+    diary->SetKind(1);
+
+    connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
+    connect(diary, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
+    for (CPageEdit* edit : g_pPageEdit) {
+        if (edit) connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
+    }
+    return m_wndSplitter->count() == 3 &&
+           std::all_of(std::begin(g_pPageEdit), std::end(g_pPageEdit), [](CPageEdit* e) { return e != nullptr; });
+}
+
+void CMainFrame::CreateCommandActions() {
+    auto make = [this](int id) {
+        if (id == ID_SEPARATOR || m_commands.count(id)) return;
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("command%1").arg(id));
+        a->setToolTip(CDiaryResources::Tooltip(id));
+        a->setStatusTip(CDiaryResources::Prompt(id));
+        a->setIconVisibleInMenu(false);
+        a->setEnabled(!IsNotYetAvailable(id));
+        if (id == ID_VIEW_THREEYEAR) a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, IsShiftDown()); });
+        m_commands[id] = a;
+    };
+    for (const MenuPopup& popup : MainMenu())
+        for (const MenuItem& item : popup.items) make(item.id);
+    for (const ToolbarEntry& entry : MainToolbar()) make(entry.id);
+}
+
+void CMainFrame::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+    int i = 0;
+    for (const MenuPopup& popup : MainMenu()) {
+        QMenu* menu = bar->addMenu(CDiaryResources::Text(popup.text));
+        menu->setObjectName(QString::fromLatin1(kMenuNames[i++]));
+        for (const MenuItem& item : popup.items) {
+            if (item.id == ID_SEPARATOR) {
+                menu->addSeparator();
+                continue;
+            }
+            // The key hint after the tab shows in the menu's key column.
+            QAction* a = m_commands.at(item.id);
+            a->setText(CDiaryResources::Text(item.text));
+            menu->addAction(a);
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateEditCommands);
+    }
+}
+
+void CMainFrame::CreateAccelerators() {
+    int i = 0;
+    for (const Accelerator& accel : MainAccelerators()) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("accelerator%1").arg(i++));
+        a->setShortcut(CDiaryResources::KeySequence(accel));
+        // Wherever the focus is in the window: pages, search box, date field.
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        a->setEnabled(!IsNotYetAvailable(accel.id));
+        const int id = accel.id;
+        const bool shift = (accel.flags & FSHIFT) != 0;
+        connect(a, &QAction::triggered, this, [this, id, shift] { OnCommand(id, shift); });
+        addAction(a);
+        m_accelerators.emplace_back(a, id);
+    }
+}
+
+bool CMainFrame::CreateToolBar() {
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setFloatable(false);
+    m_wndToolBar->setFixedHeight(kToolBarHeight);
+    m_wndToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
+    m_wndToolBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    int index = 0;
+    for (const ToolbarEntry& entry : MainToolbar()) {
+        if (index == kSearchBoxEntry) {
+            m_wndSearchCombo = new CSearchCombo(m_wndToolBar);
+            m_wndSearchCombo->setFixedWidth(kSearchBoxWidth);
+            connect(m_wndSearchCombo, &CSearchCombo::statusMessage, this, &CMainFrame::ShowStatusNote);
+            m_wndToolBar->addWidget(m_wndSearchCombo);
+        } else if (index == kDateFieldEntry) {
+            m_wndDateEdit = new CDateEdit(m_wndToolBar);
+            m_wndDateEdit->setFixedWidth(kDateFieldWidth);
+            m_wndToolBar->addWidget(m_wndDateEdit);
+        } else if (entry.id == ID_SEPARATOR) {
+            m_wndToolBar->addSeparator();
+        } else {
+            QAction* a = m_commands.at(entry.id);
+            const QImage image = CDiaryResources::Image(entry.image);
+            if (image.isNull()) return false;
+            a->setIcon(QIcon(QPixmap::fromImage(image)));
+            m_wndToolBar->addAction(a);
+            if (QWidget* button = m_wndToolBar->widgetForAction(a))
+                button->setObjectName(QStringLiteral("button%1").arg(entry.id));
+        }
+        ++index;
+    }
+    return m_wndSearchCombo != nullptr && m_wndDateEdit != nullptr;
+}
+
+bool CMainFrame::CreateStatusBar() {
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName(QStringLiteral("statusBar"));
+    setStatusBar(m_wndStatusBar);
+    for (int id : MainIndicators()) {
+        if (id == ID_SEPARATOR) {
+            // Shown whenever no prompt or note stands in the bar.
+            m_wndMessagePane = new QLabel(CDiaryResources::String(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
+            m_wndMessagePane->setObjectName(QStringLiteral("messagePane"));
+            m_wndStatusBar->addWidget(m_wndMessagePane, 1);
+            continue;
+        }
+        auto* pane = new QLabel(CDiaryResources::String(id), m_wndStatusBar);
+        pane->setObjectName(QStringLiteral("indicator%1").arg(id));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        // The lock states cannot be read here, so the panes keep their texts greyed.
+        pane->setEnabled(false);
+        m_wndStatusBar->addPermanentWidget(pane);
+    }
+    return m_wndMessagePane != nullptr;
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_bColumnsApplied) ApplyColumnWidths();
+}
+
+void CMainFrame::ApplyColumnWidths() {
+    m_bColumnsApplied = true;
+    const int handles = 2 * m_wndSplitter->handleWidth();
+    const int rest = std::max(0, m_wndSplitter->width() - m_placement.w0 - m_placement.w1 - handles);
+    m_wndSplitter->setSizes({m_placement.w0, m_placement.w1, rest});
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    return nullptr;  // the toolbar cannot be hidden
+}
+
+void CMainFrame::SetDateField(const CalDate* pDate) {
+    m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
+}
+
+Placement CMainFrame::CurrentPlacement() const {
+    Placement p = m_placement;
+    const QRect r = normalGeometry();
+    // normalGeometry() is the inside of the frame; the position kept is the frame's.
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    p.x = r.x() - frameOffset.x();
+    p.y = r.y() - frameOffset.y();
+    p.cx = r.width();
+    p.cy = r.height();
+    const QList<int> sizes = m_wndSplitter->sizes();
+    if (m_bColumnsApplied && sizes.size() == 3) {
+        p.w0 = sizes[0];
+        p.w1 = sizes[1];
+    }
+    return p;
+}
+
+bool CMainFrame::SaveState(bool bClear) {
+    // Taken at the moment of the close; written only once the pages are safe, so that a
+    // close the user called off writes nothing.
+    const bool reset = IsShiftDown();
+    const Placement placement = CurrentPlacement();
+    if (g_pCalsView && !g_pCalsView->SaveAll(bClear)) return false;
+    // A settings file that cannot be written costs only the placement; nothing to tell.
+    (void)placement.Write(PlacementPath(), g_strSection, reset);
+    if (bClear) m_bStateSaved = true;
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bStateSaved || SaveState(true)) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void CMainFrame::focusInEvent(QFocusEvent*) { FocusLastView(); }
+
+void CMainFrame::FocusLastView() {
+    QWidget* view = g_pLastView ? static_cast<QWidget*>(g_pLastView) : static_cast<QWidget*>(g_pPageView[0]);
+    if (view) view->setFocus(Qt::OtherFocusReason);
+}
+
+QAction* CMainFrame::CommandAction(int id) const {
+    auto it = m_commands.find(id);
+    return it == m_commands.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+    if (IsNotYetAvailable(id)) return false;
+    if (!IsEditCommand(id)) return true;
+    EditFocus facts;
+    QWidget* focus = QApplication::focusWidget();
+    facts.isDateField = focus != nullptr && focus == m_wndDateEdit;
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    facts.clipboardHasText = clip != nullptr && clip->hasText();
+    QWidget* target = EditTarget(focus);
+    if (auto* line = qobject_cast<QLineEdit*>(target)) {
+        facts.hasSelection = line->hasSelectedText();
+        facts.canUndo = line->isUndoAvailable();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+        facts.hasSelection = plain->textCursor().hasSelection();
+        facts.canUndo = !plain->isReadOnly() && plain->document()->isUndoAvailable();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
+        facts.hasSelection = rich->textCursor().hasSelection();
+        facts.canUndo = !rich->isReadOnly() && rich->document()->isUndoAvailable();
+    }
+    return IsEditCommandEnabled(id, facts);
+}
+
+void CMainFrame::SetCommandEnabled(int id, bool enabled) {
+    if (QAction* a = CommandAction(id)) a->setEnabled(enabled);
+    for (auto& [action, accelId] : m_accelerators)
+        if (accelId == id) action->setEnabled(enabled);
+}
+
+void CMainFrame::UpdateEditCommands() {
+    for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) SetCommandEnabled(id, IsCommandEnabled(id));
+}
+
+void CMainFrame::OnFocusChanged(QWidget*, QWidget* now) {
+    m_nCycleHidden = -1;
+    WatchFocusWidget(now);
+    UpdateEditCommands();
+}
+
+// Selection and undo states change without a change of focus; follow the focus window's.
+void CMainFrame::WatchFocusWidget(QWidget* widget) {
+    for (const auto& c : m_focusWatch) disconnect(c);
+    m_focusWatch.clear();
+    QWidget* target = EditTarget(widget);
+    auto update = [this] { UpdateEditCommands(); };
+    if (auto* line = qobject_cast<QLineEdit*>(target)) {
+        m_focusWatch.push_back(connect(line, &QLineEdit::selectionChanged, this, update));
+        m_focusWatch.push_back(connect(line, &QLineEdit::textChanged, this, update));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+        m_focusWatch.push_back(connect(plain, &QPlainTextEdit::selectionChanged, this, update));
+        m_focusWatch.push_back(connect(plain, &QPlainTextEdit::undoAvailable, this, update));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
+        m_focusWatch.push_back(connect(rich, &QTextEdit::selectionChanged, this, update));
+        m_focusWatch.push_back(connect(rich, &QTextEdit::undoAvailable, this, update));
+    }
+}
+
+void CMainFrame::ShowStatusNote(const QString& text) { m_wndStatusBar->showMessage(text, kStatusNoteMs); }
+
+void CMainFrame::OnCommand(int id, bool shift) {
+    if (!IsCommandEnabled(id) || g_pCalsView == nullptr) return;
+    switch (id) {
+    case ID_VIEW_THREEYEAR:
+        m_bThreeYear = !m_bThreeYear;
+        g_pCalsView->SetThreeYearMode(m_bThreeYear);
+        CommandAction(id)->setChecked(m_bThreeYear);
+        break;
+    case ID_SHIFT_PREV_YEAR: g_pCalsView->Move(true, MoveYear); break;
+    case ID_SHIFT_PREV_MONTH: g_pCalsView->Move(true, MoveMonth); break;
+    case ID_SHIFT_NEXT_MONTH: g_pCalsView->Move(false, MoveMonth); break;
+    case ID_SHIFT_NEXT_YEAR: g_pCalsView->Move(false, MoveYear); break;
+    case ID_MOVE_TODAY: g_pCalsView->GoToday(); break;
+    case ID_MOVE_PREV_WEEK: g_pCalsView->Move(true, MoveWeek); break;
+    case ID_MOVE_PREV_DAY: g_pCalsView->Move(true, MoveDay); break;
+    case ID_MOVE_NEXT_DAY: g_pCalsView->Move(false, MoveDay); break;
+    case ID_MOVE_NEXT_WEEK: g_pCalsView->Move(false, MoveWeek); break;
+    case ID_FOCUS_CYCLE: CycleFocus(shift); break;
+    case ID_SET_HOLIDAY: g_pCalsView->ToggleHoliday(); break;
+    case ID_HOLIDAY_OR_HELP:
+        // Without Shift this is the help, which is not there yet.
+        if (shift) g_pCalsView->ToggleHoliday();
+        break;
+    case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
+    case ID_EDIT_COPY:
+    case ID_EDIT_CUT:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_UNDO: {
+        QWidget* target = EditTarget(QApplication::focusWidget());
+        const char* slot = EditSlotOf(id);
+        if (target && target->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
+            QMetaObject::invokeMethod(target, slot);
+        UpdateEditCommands();
+        break;
+    }
+    case ID_APP_EXIT: close(); break;
+    case ID_APP_ABOUT: emit aboutRequested(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::CycleFocus(bool backward) {
+    if (g_pLastPage == nullptr) return;
+    CPageEdit* target = g_pLastPage;
+    if (QApplication::focusWidget() == g_pLastPage) {
+        CPageEdit* from = m_nCycleHidden >= 0 ? g_pPageEdit[m_nCycleHidden] : g_pLastPage;
+        int kind = 0, row = 0;
+        from->GetPosition(&kind, &row);
+        const int next = NextPageInCycle(kind, row, backward);
+        target = g_pPageEdit[next];
+        if (target == nullptr) return;
+        if (target->isHidden()) {
+            m_nCycleHidden = next;
+            return;
+        }
+    }
+    m_nCycleHidden = -1;
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) return OnWheel(static_cast<QWheelEvent*>(event));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The wheel over the calendar moves the selected day (with Shift, the months); anywhere else
+// it does what it does there, and what was collected is dropped.
+bool CMainFrame::OnWheel(QWheelEvent* event) {
+    if (g_pCalsView == nullptr) return false;
+    const QRect calendar(g_pCalsView->mapToGlobal(QPoint(0, 0)), g_pCalsView->size());
+    if (!calendar.contains(event->globalPosition().toPoint())) {
+        m_wheel.Reset();
+        return false;
+    }
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (const int command = m_wheel.Add(event->angleDelta().y(), shift)) OnCommand(command, shift);
+    event->accept();
+    return true;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "diary/shell/Placement.h"
+#include "diary/shell/WheelAccumulator.h"
+
+#include <QFont>
+#include <QMainWindow>
+#include <QMetaObject>
+
+#include <map>
+#include <vector>
+
+class CDateEdit;
+class CSearchCombo;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+struct CalDate;
+
+// The diary's one main window: menu, toolbar with the search box and the date field, status
+// bar, and the splitter with the calendar, the plans pane and the diary pane. Every command of
+// menu, accelerators and toolbar comes here; closing it saves everything.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Builds the window (placement from the settings file, panes, bars) and shows today.
+    // False when a part could not be made; the window must then not be shown.
+    bool LoadFrame();
+
+    // Placement (with the Shift reset) and all pending holiday marks and pages. False when a
+    // page or holiday mark could not be written and the user chose to stay; nothing of the
+    // placement is written then.
+    bool SaveState(bool bClear = true);
+    bool StateSaved() const { return m_bStateSaved; }
+    Placement CurrentPlacement() const;
+
+    void SetDateField(const CalDate* pDate);
+
+    // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
+    // A disabled command does nothing.
+    void OnCommand(int id, bool shift);
+    bool IsCommandEnabled(int id) const;
+    void CycleFocus(bool backward);
+    // Recomputes the enabled states of copy, cut, paste and undo from the focus window.
+    void UpdateEditCommands();
+
+    // The action that menu and toolbar share for a command.
+    QAction* CommandAction(int id) const;
+    bool ThreeYear() const { return m_bThreeYear; }
+    int WheelDelta() const { return m_wheel.Delta(); }
+    CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
+    CDateEdit* DateEdit() const { return m_wndDateEdit; }
+
+    // Tests: makes the next LoadFrame fail as if a pane could not be made.
+    static void FailNextLoadForTesting();
+
+signals:
+    void aboutRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    bool CreateClient();
+    void CreateCommandActions();
+    void CreateMenu();
+    void CreateAccelerators();
+    bool CreateToolBar();
+    bool CreateStatusBar();
+    void ApplyColumnWidths();
+    void FocusLastView();
+    void SetCommandEnabled(int id, bool enabled);
+    void OnFocusChanged(QWidget* old, QWidget* now);
+    void WatchFocusWidget(QWidget* widget);
+    void ShowStatusNote(const QString& text);
+    bool OnWheel(QWheelEvent* event);
+
+    QSplitter* m_wndSplitter = nullptr;
+    QFont m_font;
+    CSearchCombo* m_wndSearchCombo = nullptr;
+    CDateEdit* m_wndDateEdit = nullptr;
+    bool m_bThreeYear = false;
+    WheelAccumulator m_wheel;
+    QStatusBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QLabel* m_wndMessagePane = nullptr;
+
+    Placement m_placement;
+    bool m_bColumnsApplied = false;
+    bool m_bStateSaved = false;
+    // A step of the focus cycle onto a hidden row (its g_pPageEdit index): the focus cannot go
+    // there, so the next step goes on from that row while the focus has not moved.
+    int m_nCycleHidden = -1;
+    std::map<int, QAction*> m_commands;
+    std::vector<std::pair<QAction*, int>> m_accelerators;
+    std::vector<QMetaObject::Connection> m_focusWatch;
+};

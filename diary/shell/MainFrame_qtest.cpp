@@ -1,0 +1,552 @@
+#include "diary/shell/ShellTestSupport.h"
+
+#include "common/platform/FileSystem.h"
+#include "diary/calendar/CCalsView.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/CDayCaption.h"
+#include "diary/pages/CMemsView.h"
+#include "diary/pages/CPageEdit.h"
+#include "diary/search/CSearchCombo.h"
+#include "diary/shell/CAboutDlg.h"
+#include "diary/shell/CDateEdit.h"
+#include "res/diary/CDiaryResources.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cerrno>
+
+namespace {
+
+QString DateText(const CalDate& d) {
+    return QString::asprintf("%04d-%02d-%02d", d.year, d.month, d.DayNumber());
+}
+
+QString GridMonths() {
+    QStringList months;
+    for (const CalDate& g : g_gridDates) months << QString::asprintf("%04d-%02d", g.year, g.month);
+    return months.join(QLatin1Char(','));
+}
+
+int IndexOfEdit(QWidget* w) {
+    for (int i = 0; i < 6; ++i)
+        if (g_pPageEdit[i] == w) return i;
+    return -1;
+}
+
+void PressKeys(const QString& keys) {
+    for (const QString& k : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QKeyCombination c = QKeySequence::fromString(k)[0];
+        KeyToFocus(c.key(), c.keyboardModifiers());
+    }
+}
+
+// Types text as a keyboard (or an input method's commit) delivers it, any characters.
+void TypeText(QWidget* target, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void SendWheel(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPoint local = target->rect().center();
+    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+// The day numbers of a holiday file, one a line.
+QList<QByteArray> HolidayLines(const QString& file) {
+    QList<QByteArray> days;
+    for (const QByteArray& line : ShellTestEnv::ReadAll(file).split('\n'))
+        if (!line.trimmed().isEmpty()) days << line.trimmed();
+    return days;
+}
+
+// Pixels of text drawn in red (anti-aliased over the grey strip).
+int CountRedInk(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            if (qRed(c) > 150 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_env = std::make_unique<ShellTestEnv>(); }
+    void cleanup() {
+        InjectWriteFaultForTesting(0);
+        m_frame.reset();
+        m_env.reset();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void startupLayout() {
+        QVERIFY(Start());
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Videvuva"));
+        QCOMPARE(m_frame->pos(), QPoint(0, 0));
+        QCOMPARE(m_frame->size(), QSize(700, 479));
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        QVERIFY(splitter);
+        QCOMPARE(splitter->count(), 3);
+        QCOMPARE(splitter->widget(0), static_cast<QWidget*>(g_pCalsView));
+        QCOMPARE(splitter->widget(1), static_cast<QWidget*>(g_pPageView[0]));
+        QCOMPARE(splitter->widget(2), static_cast<QWidget*>(g_pPageView[1]));
+        const QList<int> sizes = splitter->sizes();
+        QCOMPARE(sizes[0], 130);
+        QCOMPARE(sizes[1], 240);
+        QCOMPARE(sizes[2], splitter->width() - 370 - 2 * splitter->handleWidth());
+
+        // Today in the middle grid, the three rows around it, the caret in today's plans.
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-15"));
+        QCOMPARE(DateText(g_today), QStringLiteral("2001-03-15"));
+        QCOMPARE(GridMonths(), QStringLiteral("2001-02,2001-03,2001-04"));
+        QCOMPARE(DateText(g_pageDates[0]), QStringLiteral("2001-03-14"));
+        QCOMPARE(DateText(g_pageDates[1]), QStringLiteral("2001-03-15"));
+        QCOMPARE(DateText(g_pageDates[2]), QStringLiteral("2001-03-16"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[1]));
+        QCOMPARE(g_pPageEdit[1]->textCursor().position(), 0);
+
+        QCOMPARE(m_frame->DateEdit()->text(), QStringLiteral("2001年03月15日"));
+        QCOMPARE(m_frame->DateEdit()->width(), 92);
+        QVERIFY(m_frame->DateEdit()->isReadOnly());
+        QCOMPARE(m_frame->SearchCombo()->width(), 139);
+    }
+
+    void toolbarEntries() {
+        QVERIFY(Start());
+        auto* bar = m_frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->height(), 26);
+        QVERIFY(!bar->isMovable());
+        QVERIFY(!bar->isFloatable());
+        const QList<QAction*> actions = bar->actions();
+        QCOMPARE(actions.size(), 25);
+        const auto table = MainToolbar();
+        for (int i = 0; i < 25; ++i) {
+            const int id = table[i].id;
+            if (i == 16) {
+                QCOMPARE(bar->widgetForAction(actions[i]), static_cast<QWidget*>(m_frame->SearchCombo()));
+            } else if (i == 21) {
+                QCOMPARE(bar->widgetForAction(actions[i]), static_cast<QWidget*>(m_frame->DateEdit()));
+            } else if (id == ID_SEPARATOR) {
+                QVERIFY2(actions[i]->isSeparator(), qPrintable(QString::number(i)));
+            } else {
+                QCOMPARE(actions[i], m_frame->CommandAction(id));
+                QVERIFY(!actions[i]->icon().isNull());
+                QCOMPARE(actions[i]->toolTip(), CDiaryResources::Tooltip(id));
+                QCOMPARE(actions[i]->statusTip(), CDiaryResources::Prompt(id));
+                QVERIFY(m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(id)));
+            }
+        }
+        // The toolbar cannot be hidden from a context menu.
+        QVERIFY(!bar->toggleViewAction()->isVisible());
+    }
+
+    void statusBarPanes() {
+        QVERIFY(Start());
+        auto* pane = m_frame->findChild<QLabel*>(QStringLiteral("messagePane"));
+        QVERIFY(pane);
+        QCOMPARE(pane->text(), QStringLiteral("ﾍﾙﾌﾟを表示するには [F11] を押してください"));
+        const char* texts[] = {"ｶﾅ", "CAP", "NUM", "SCRL"};
+        const int ids[] = {ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        int lastX = pane->x();
+        for (int i = 0; i < 4; ++i) {
+            auto* label = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ids[i]));
+            QVERIFY(label);
+            QCOMPARE(label->text(), QString::fromUtf8(texts[i]));
+            QVERIFY(label->x() > lastX);  // in this order, after the message pane
+            lastX = label->x();
+        }
+        // A command's prompt while it is pointed at, the idle text again afterwards.
+        QAction* today = m_frame->CommandAction(ID_MOVE_TODAY);
+        today->showStatusText(m_frame.get());
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("日付を今日に戻す"));
+        QStatusTipEvent leave{QString()};
+        QApplication::sendEvent(m_frame.get(), &leave);
+        QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
+        QVERIFY(pane->isVisibleTo(m_frame.get()));
+    }
+
+    void menuTextsAndStates() {
+        QVERIFY(Start());
+        auto* bar = m_frame->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+        QVERIFY(bar);
+        const QList<QAction*> popups = bar->actions();
+        const auto menu = MainMenu();
+        QCOMPARE(popups.size(), static_cast<qsizetype>(menu.size()));
+        for (std::size_t p = 0; p < menu.size(); ++p) {
+            QCOMPARE(popups[p]->text(), QString::fromUtf8(menu[p].text));
+            const QList<QAction*> items = popups[p]->menu()->actions();
+            QCOMPARE(items.size(), static_cast<qsizetype>(menu[p].items.size()));
+            for (std::size_t i = 0; i < menu[p].items.size(); ++i) {
+                const MenuItem& item = menu[p].items[i];
+                if (item.id == ID_SEPARATOR) {
+                    QVERIFY(items[i]->isSeparator());
+                    continue;
+                }
+                QCOMPARE(items[i]->text(), QString::fromUtf8(item.text));
+                QCOMPARE(items[i], m_frame->CommandAction(item.id));
+            }
+        }
+        // Later work: present, not enabled.
+        for (int id : {ID_SEARCH_FIRST, ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST,
+                       ID_JUMP_LAST, ID_JUMP_DATE, ID_DATE_FIELD, ID_FILE_IMPORT, ID_FILE_EXPORT, ID_HELP_FINDER})
+            QVERIFY2(!m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
+        for (int id : {ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY, ID_FOCUS_CYCLE, ID_SET_HOLIDAY,
+                       ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_APP_EXIT, ID_APP_ABOUT})
+            QVERIFY2(m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
+
+        // Shift+Esc: the three-year display and its check mark, and back.
+        QAction* threeYear = m_frame->CommandAction(ID_VIEW_THREEYEAR);
+        QVERIFY(threeYear->isCheckable());
+        QVERIFY(!threeYear->isChecked());
+        PressKeys(QStringLiteral("Shift+Esc"));
+        QVERIFY(threeYear->isChecked());
+        QCOMPARE(GridMonths(), QStringLiteral("1999-03,2000-03,2001-03"));
+        QCOMPARE(DateText(g_pageDates[0]), QStringLiteral("1999-03-15"));
+        QCOMPARE(DateText(g_pageDates[2]), QStringLiteral("2001-03-15"));
+        PressKeys(QStringLiteral("Shift+Esc"));
+        QVERIFY(!threeYear->isChecked());
+        QCOMPARE(GridMonths(), QStringLiteral("2001-02,2001-03,2001-04"));
+    }
+
+    void moves_data() {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("grids");
+        QTest::newRow("F3 next day") << "2001-03-15" << "F3" << "2001-03-16" << "2001-02,2001-03,2001-04";
+        QTest::newRow("F2 across the month") << "2001-03-01" << "F2" << "2001-02-28" << "2001-02,2001-03,2001-04";
+        QTest::newRow("F1 week back") << "2001-03-03" << "F1" << "2001-02-24" << "2001-02,2001-03,2001-04";
+        QTest::newRow("F4 week on") << "2001-03-15" << "F4" << "2001-03-22" << "2001-02,2001-03,2001-04";
+        QTest::newRow("F3 past the bottom grid") << "2001-03-31" << "Shift+F2 F3" << "2001-04-01"
+                                                 << "2001-02,2001-03,2001-04";
+        QTest::newRow("Shift+F1 year back") << "2001-03-15" << "Shift+F1" << "2001-03-15" << "2000-02,2000-03,2000-04";
+        QTest::newRow("Shift+F4 then Esc") << "2001-03-15" << "Shift+F4 Esc" << "2001-03-15" << "2001-02,2001-03,2001-04";
+        QTest::newRow("day moves wait while off screen") << "2001-03-15" << "Shift+F3 Shift+F3 F3" << "2001-03-15"
+                                                         << "2001-04,2001-05,2001-06";
+        QTest::newRow("three-year day back") << "2001-03-01" << "Shift+Esc F2" << "2001-02-28"
+                                             << "1999-02,2000-02,2001-02";
+        QTest::newRow("first day of year 1") << "0001-01-01" << "F2 F1" << "0001-01-01" << "0001-01,0001-02,0001-03";
+        QTest::newRow("last day of 9999") << "9999-12-31" << "F3 F4" << "9999-12-31" << "9999-10,9999-11,9999-12";
+    }
+
+    void moves() {
+        QFETCH(QString, today);
+        QFETCH(QString, keys);
+        QFETCH(QString, selected);
+        QFETCH(QString, grids);
+        InstallTodayOverride(today.toLatin1().constData());
+        QVERIFY(Start());
+        PressKeys(keys);
+        QCOMPARE(DateText(g_selDate), selected);
+        QCOMPARE(GridMonths(), grids);
+    }
+
+    void focusCycleOrder() {
+        QVERIFY(Start());
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 1);  // plans row 1
+        // Forward: diary 1, plans 2, diary 2, plans 0 (wrap), diary 0, plans 1.
+        const int forward[] = {4, 2, 5, 0, 3, 1};
+        for (int expected : forward) {
+            PressKeys(QStringLiteral("F12"));
+            QCOMPARE(IndexOfEdit(QApplication::focusWidget()), expected);
+        }
+        // Backward from plans 1: diary 0, plans 0, diary 2 (wrap).
+        const int backward[] = {3, 0, 5};
+        for (int expected : backward) {
+            PressKeys(QStringLiteral("Shift+F12"));
+            QCOMPARE(IndexOfEdit(QApplication::focusWidget()), expected);
+        }
+        // From the search box, F12 returns to the page used last.
+        PressKeys(QStringLiteral("F9"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_frame->SearchCombo()));
+        PressKeys(QStringLiteral("F12"));
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);
+        // The frame never keeps the focus: it hands it to the page used last.
+        m_frame->DateEdit()->setFocus();
+        m_frame->setFocus();
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);
+    }
+
+    // Hidden rows are steps of the cycle too; the focus cannot enter them, so it stays put
+    // for those steps.
+    void focusCycleCountsHiddenRows() {
+        InstallTodayOverride("2000-02-29");
+        QVERIFY(Start());
+        PressKeys(QStringLiteral("Shift+Esc"));  // 1998, 1999, 2000: rows 0 and 1 hidden
+        QVERIFY(g_pPageEdit[0]->isHidden());
+        QVERIFY(g_pPageEdit[1]->isHidden());
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
+        PressKeys(QStringLiteral("F12"));
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);  // diary row 2
+        for (int i = 0; i < 4; ++i) {  // plans 0, diary 0, plans 1, diary 1: hidden
+            PressKeys(QStringLiteral("F12"));
+            QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);
+        }
+        PressKeys(QStringLiteral("F12"));
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
+    }
+
+    void wheelOverTheCalendar() {
+        QVERIFY(Start());
+        QWidget* cals = g_pCalsView;
+        SendWheel(cals, 40);
+        SendWheel(cals, 40);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-15"));
+        SendWheel(cals, 40);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-14"));
+        QCOMPARE(m_frame->WheelDelta(), 0);
+        SendWheel(cals, 240);  // one move, however far
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-13"));
+        SendWheel(cals, -120);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-14"));
+        SendWheel(cals, 120, Qt::ShiftModifier);  // a month back: the grids shift
+        QCOMPARE(GridMonths(), QStringLiteral("2001-01,2001-02,2001-03"));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-14"));
+    }
+
+    void wheelOverAPageScrollsIt() {
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        QString lines;
+        for (int i = 0; i < 200; ++i) lines += QStringLiteral("line %1\n").arg(i);
+        page->setPlainText(lines);
+        page->moveCursor(QTextCursor::Start);
+        QCOMPARE(page->verticalScrollBar()->value(), 0);
+        SendWheel(g_pCalsView, 80);  // collected, no move yet
+        SendWheel(page->viewport(), -120);
+        QVERIFY(page->verticalScrollBar()->value() > 0);
+        QCOMPARE(m_frame->WheelDelta(), 0);  // dropped outside the calendar
+        SendWheel(g_pCalsView, 80);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-15"));
+    }
+
+    void holidayKeys() {
+        QVERIFY(Start());
+        const QString file = m_env->data(QStringLiteral("2001/03.hol"));
+        auto* caption = m_frame->findChild<CDayCaption*>(QStringLiteral("dayCaption01"));
+        QVERIFY(caption);
+        QCOMPARE(CountRedInk(caption->grab().toImage()), 0);  // a Thursday
+
+        PressKeys(QStringLiteral("F11"));  // the help, not there yet: nothing changes
+        QVERIFY(!QFile::exists(file));
+
+        PressKeys(QStringLiteral("Shift+F11"));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(HolidayLines(file).contains("15"));
+        QCOMPARE(g_pageDates[1].holiday, 1);
+        QTRY_VERIFY(CountRedInk(caption->grab().toImage()) > 10);
+
+        // The menu item toggles whatever the Shift key; the toolbar button only with Shift.
+        SetShiftDownForTesting(0);
+        m_frame->CommandAction(ID_SET_HOLIDAY)->trigger();
+        QCOMPARE(g_pageDates[1].holiday, 0);
+        QVERIFY(!HolidayLines(file).contains("15"));
+        auto* button = m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(ID_HOLIDAY_OR_HELP));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(g_pageDates[1].holiday, 0);
+        SetShiftDownForTesting(1);
+        button->click();
+        QCOMPARE(g_pageDates[1].holiday, 1);
+    }
+
+    void placementRoundTrip() {
+        QVERIFY(Start());
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        m_frame->move(40, 30);
+        m_frame->resize(800, 520);
+        QTRY_COMPARE(m_frame->width(), 800);
+        splitter->setSizes({150, 260, splitter->width() - 410 - 2 * splitter->handleWidth()});
+        QVERIFY(m_frame->close());
+        m_frame.reset();
+
+        QCOMPARE(Placement::Read(PlacementPath(), "Videvuva"), (Placement{40, 30, 800, 520, 150, 260}));
+
+        QVERIFY(Start());
+        QCOMPARE(m_frame->pos(), QPoint(40, 30));
+        QCOMPARE(m_frame->size(), QSize(800, 520));
+        splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        QCOMPARE(splitter->sizes()[0], 150);
+        QCOMPARE(splitter->sizes()[1], 260);
+    }
+
+    void shiftAtCloseStoresTheDefaults() {
+        QVERIFY(Start());
+        m_frame->move(3000, 2000);
+        m_frame->resize(640, 400);
+        SetShiftDownForTesting(1);
+        QVERIFY(m_frame->close());
+        const QByteArray text = ShellTestEnv::ReadAll(m_env->settingsFile());
+        QCOMPARE(text, QByteArray("[Videvuva]\nx=0\ny=0\ncx=700\ncy=479\nw0=130\nw1=240\n"));
+    }
+
+    void maximisedWindowStoresItsNormalRectangle() {
+        QVERIFY(Start());
+        m_frame->move(20, 10);
+        m_frame->resize(720, 500);
+        QTRY_COMPARE(m_frame->width(), 720);
+        m_frame->showMaximized();
+        QTRY_VERIFY(m_frame->isMaximized());
+        QTRY_VERIFY(m_frame->width() > 720);
+        QVERIFY(m_frame->close());
+        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
+        QCOMPARE(QRect(p.x, p.y, p.cx, p.cy), QRect(20, 10, 720, 500));
+    }
+
+    void editCommandStates() {
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        auto enabled = [this](int id) { return m_frame->CommandAction(id)->isEnabled(); };
+        QVERIFY(!enabled(ID_EDIT_COPY));
+        QVERIFY(!enabled(ID_EDIT_CUT));
+        QVERIFY(!enabled(ID_EDIT_PASTE));  // the clipboard is empty
+        QVERIFY(!enabled(ID_EDIT_UNDO));
+
+        QTest::keyClicks(page, QStringLiteral("abc"));
+        QVERIFY(enabled(ID_EDIT_UNDO));
+        QVERIFY(!enabled(ID_EDIT_COPY));
+        page->selectAll();
+        QVERIFY(enabled(ID_EDIT_COPY));
+        QVERIFY(enabled(ID_EDIT_CUT));
+        m_frame->CommandAction(ID_EDIT_COPY)->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QVERIFY(enabled(ID_EDIT_PASTE));
+        m_frame->CommandAction(ID_EDIT_CUT)->trigger();
+        QCOMPARE(page->toPlainText(), QString());
+        m_frame->CommandAction(ID_EDIT_PASTE)->trigger();
+        m_frame->CommandAction(ID_EDIT_PASTE)->trigger();
+        QCOMPARE(page->toPlainText(), QStringLiteral("abcabc"));
+        m_frame->CommandAction(ID_EDIT_UNDO)->trigger();
+        QCOMPARE(page->toPlainText(), QStringLiteral("abc"));
+
+        // In the date field every edit command is off and its keys do nothing.
+        CDateEdit* date = m_frame->DateEdit();
+        date->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(date));
+        for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        date->selectAll();
+        QVERIFY(!enabled(ID_EDIT_COPY));
+        QGuiApplication::clipboard()->setText(QStringLiteral("zzz"));
+        PressKeys(QStringLiteral("Ctrl+C"));
+        PressKeys(QStringLiteral("Ctrl+V"));
+        PressKeys(QStringLiteral("Shift+Ins"));
+        PressKeys(QStringLiteral("Ctrl+Z"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("zzz"));
+        QCOMPARE(date->text(), QStringLiteral("2001年03月15日"));
+
+        // Back in the page, the states follow it again.
+        page->setFocus();
+        QVERIFY(enabled(ID_EDIT_PASTE));
+        QVERIFY(enabled(ID_EDIT_UNDO));
+    }
+
+    void searchBoxLimits() {
+        QVERIFY(Start());
+        PressKeys(QStringLiteral("F9"));
+        CSearchCombo* combo = m_frame->SearchCombo();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+        QLineEdit* edit = combo->lineEdit();
+        TypeText(edit, QString(19, QChar(0x6F22)));  // 19 kanji, 38 bytes
+        TypeText(edit, QStringLiteral("ab"));       // 40 bytes
+        TypeText(edit, QStringLiteral("c"));        // a 41st byte: refused
+        QCOMPARE(combo->TextBytes().size(), std::size_t(40));
+        QCOMPARE(edit->text(), QString(19, QChar(0x6F22)) + QStringLiteral("ab"));
+        edit->clear();
+        TypeText(edit, QStringLiteral("a"));
+        TypeText(edit, QString(QChar(0x20AC)));  // the euro sign is not in code page 932
+        QCOMPARE(edit->text(), QStringLiteral("a"));
+        QVERIFY(m_frame->statusBar()->currentMessage().contains(QChar(0x20AC)));
+        // The accelerators still work in the search box.
+        PressKeys(QStringLiteral("F3"));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
+    }
+
+    void failedSaveKeepsTheTextAtClose() {
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        QTest::keyClicks(page, QStringLiteral("plans"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QString text;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, &text);
+        QVERIFY(!m_frame->close());
+        QVERIFY(text.contains(QStringLiteral("2001年3月15日")));
+        QVERIFY(m_frame->isVisible());
+        QCOMPARE(page->toPlainText(), QStringLiteral("plans"));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03/15.pla"))));
+        QVERIFY(!QFile::exists(m_env->settingsFile()));  // no placement for a close called off
+
+        InjectWriteFaultForTesting(0);
+        QVERIFY(m_frame->close());
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("plans"));
+        QVERIFY(QFile::exists(m_env->settingsFile()));
+    }
+
+    void exitCommandClosesAndSaves() {
+        QVERIFY(Start());
+        QTest::keyClicks(g_pPageEdit[4], QStringLiteral("diary"));
+        m_frame->CommandAction(ID_APP_EXIT)->trigger();
+        QVERIFY(!m_frame->isVisible());
+        QVERIFY(m_frame->StateSaved());
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.dia"))), QByteArray("diary"));
+    }
+
+    void aboutBox() {
+        CAboutDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Videvuva - ﾊﾞｰｼﾞｮﾝ情報"));
+        auto* text = dlg.findChild<QLabel*>(QStringLiteral("aboutText"));
+        auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("aboutOk"));
+        auto* icon = dlg.findChild<QLabel*>(QStringLiteral("aboutIcon"));
+        QVERIFY(text && ok && icon);
+        QCOMPARE(text->text(), QStringLiteral("Videvuva Version 2.10"));
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QVERIFY(ok->isDefault());
+        QVERIFY(!icon->pixmap().isNull());
+        const QFontMetrics fm(dlg.font());
+        QVERIFY(fm.averageCharWidth() > 0);
+        QCOMPARE(dlg.size(), dlg.MapDialogRect(0, 0, 235, 55).size());
+        QCOMPARE(ok->geometry(), dlg.MapDialogRect(178, 7, 50, 14));
+        QCOMPARE(text->geometry(), dlg.MapDialogRect(40, 10, 119, 8));
+        QCOMPARE(icon->geometry(), dlg.MapDialogRect(11, 17, 20, 20));
+        QCOMPARE(dlg.MapDialogRect(4, 8, 0, 0).topLeft(), QPoint(fm.averageCharWidth(), fm.height()));
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_Return);  // OK is the default button
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+private:
+    bool Start() {
+        ReadShellDirectory();
+        m_frame = MakeShownFrame();
+        return m_frame != nullptr;
+    }
+
+    std::unique_ptr<ShellTestEnv> m_env;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrame_qtest.moc"

@@ -1,0 +1,107 @@
+#pragma once
+
+// For the shell's QtTests: a fresh data folder (the working directory), settings folder and
+// lock folder per test, a fixed today, and the main frame built on them. Header only.
+
+#include "common/platform/qt/KeyState.h"
+#include "diary/calendar/CalDate.h"
+#include "diary/shell/CMainFrame.h"
+#include "diary/shell/ShellGlobals.h"
+#include "diary/shell/TodayOverride.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+class ShellTestEnv {
+public:
+    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run.
+    explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
+        : m_oldCwd(QDir::currentPath()),
+          m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
+        m_dataDir = m_tmp.path() + QLatin1Char('/') + folder;
+        QDir().mkpath(m_dataDir);
+        QDir().mkpath(m_tmp.path() + QStringLiteral("/config"));
+        mkdir(QFile::encodeName(m_tmp.path() + QStringLiteral("/run")).constData(), 0700);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/config")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
+        QDir::setCurrent(m_dataDir);
+        InstallTodayOverride(today);
+        ReadShellDirectory();
+        // The offscreen platform keeps modifiers of synthetic key events: Shift is up unless a
+        // test holds it.
+        SetShiftDownForTesting(0);
+    }
+    ~ShellTestEnv() {
+        QDir::setCurrent(m_oldCwd);
+        Restore("XDG_CONFIG_HOME", m_oldConfig);
+        Restore("XDG_RUNTIME_DIR", m_oldRuntime);
+        SetTodaySource(nullptr);
+        SetShiftDownForTesting(-1);
+    }
+
+    const QString& dataDir() const { return m_dataDir; }
+    QString root() const { return m_tmp.path(); }
+    QString settingsFile() const { return m_tmp.path() + QStringLiteral("/config/Videvuva.ini"); }
+    QString data(const QString& relative) const { return m_dataDir + QLatin1Char('/') + relative; }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    static void Restore(const char* name, const QByteArray& value) {
+        if (value.isNull()) qunsetenv(name);
+        else qputenv(name, value);
+    }
+
+    QTemporaryDir m_tmp;
+    QString m_dataDir;
+    QString m_oldCwd;
+    QByteArray m_oldConfig;
+    QByteArray m_oldRuntime;
+};
+
+// A main frame on the current environment, shown and active, focus where the start-up put it.
+inline std::unique_ptr<CMainFrame> MakeShownFrame() {
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame()) return nullptr;
+    frame->show();
+    frame->activateWindow();
+    if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
+    return frame;
+}
+
+// Answers the next modal box with objectName `name` by pressing `button`, once it shows; the
+// box's text goes to *text (if given).
+inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != name) return;
+        timer->stop();
+        timer->deleteLater();
+        if (text) *text = box->text();
+        if (QAbstractButton* b = box->button(button)) b->click();
+        else box->reject();
+    });
+    timer->start();
+}
+
+// Sends a key to the window that has the keyboard focus, as a user's key press would arrive.
+inline void KeyToFocus(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : QApplication::activeWindow(), key, mods);
+}

@@ -4,6 +4,8 @@
 //   Floor/Reads               open, read, close of the same six files
 //   DayChange/OneModified     the same loads and one changed page saved
 //   Floor/ReadsAndOneWrite    the same reads plus write, fsync, close and rename of one file
+//   Floor/...AndFolderSync    that and an fsync of the folder, which makes the new name last:
+//                             where the rest of the time of a save goes
 // The ratios are printed at the end.
 #include "common/platform/TestDir.h"
 #include "diary/pages/PageDocument.h"
@@ -69,7 +71,7 @@ std::size_t BareRead(const std::string& path, std::vector<char>* buffer) {
     return total;
 }
 
-void BareReplace(const std::string& path, const std::string& bytes) {
+void BareReplace(const std::string& path, const std::string& bytes, bool syncFolder) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -81,6 +83,13 @@ void BareReplace(const std::string& path, const std::string& bytes) {
     ::close(fd);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         std::abort();
+    }
+    if (syncFolder) {
+        const int dir = ::open(path.substr(0, path.rfind('/')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0 || ::fsync(dir) != 0) {
+            std::abort();
+        }
+        ::close(dir);
     }
 }
 
@@ -129,7 +138,7 @@ void DayChangeOneModified(benchmark::State& state) {
     }
 }
 
-void FloorReadsAndOneWrite(benchmark::State& state) {
+void FloorReadsAndOneWrite(benchmark::State& state, bool syncFolder) {
     std::vector<char> buffer(64 * 1024);
     std::string bytes[2];
     PageText text;
@@ -143,7 +152,7 @@ void FloorReadsAndOneWrite(benchmark::State& state) {
             benchmark::DoNotOptimize(BareRead(path, &buffer));
         }
         // The page core made the folders of these days in the run before, or the generator did.
-        BareReplace(rows.paths[1], bytes[i & 1]);
+        BareReplace(rows.paths[1], bytes[i & 1], syncFolder);
         ++i;
     }
 }
@@ -152,12 +161,19 @@ void FloorReadsAndOneWrite(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    // The time of a single run, or the median of repetitions.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && run.iterations > 0) || median) {
                 // The name up to options such as "/min_time:2.000".
-                const std::string name = run.benchmark_name();
-                m_times[name.substr(0, name.find("/min_time"))] = run.GetAdjustedRealTime();
+                const std::string name = run.run_name.function_name;
+                if (median || !m_medians.count(name)) {
+                    m_times[name] = run.GetAdjustedRealTime();
+                }
+                if (median) {
+                    m_medians[name] = true;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -174,6 +190,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;  // nanoseconds
+    std::map<std::string, bool> m_medians;
 };
 
 }  // namespace
@@ -181,7 +198,8 @@ private:
 BENCHMARK(DayChangeUnchanged)->Name("DayChange/Unchanged");
 BENCHMARK(FloorReads)->Name("Floor/Reads");
 BENCHMARK(DayChangeOneModified)->Name("DayChange/OneModified")->MinTime(2.0);
-BENCHMARK(FloorReadsAndOneWrite)->Name("Floor/ReadsAndOneWrite")->MinTime(2.0);
+BENCHMARK_CAPTURE(FloorReadsAndOneWrite, plain, false)->Name("Floor/ReadsAndOneWrite")->MinTime(2.0);
+BENCHMARK_CAPTURE(FloorReadsAndOneWrite, folder, true)->Name("Floor/ReadsAndOneWriteAndFolderSync")->MinTime(2.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -207,6 +225,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("day change, nothing modified", "DayChange/Unchanged", "Floor/Reads");
     reporter.PrintRatio("day change, one page modified", "DayChange/OneModified", "Floor/ReadsAndOneWrite");
+    reporter.PrintRatio("  the same against the floor with folder sync", "DayChange/OneModified",
+                        "Floor/ReadsAndOneWriteAndFolderSync");
     benchmark::Shutdown();
     if (::chdir("/") != 0) {
         return 1;

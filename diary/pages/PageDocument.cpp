@@ -1,6 +1,5 @@
 #include "diary/pages/PageDocument.h"
 
-#include "common/platform/FileSystem.h"
 #include "diary/pages/PageFile.h"
 
 #include <cerrno>
@@ -9,10 +8,11 @@ bool PageDocument::LoadPage(const CalDate& day, const char* ext) {
     m_day = day;
     m_strPath = PagePath(day, ext);
     m_bFileExisted = false;
-    IoStatus status = ReadWholeFile(m_strPath, &m_readBuffer);
+    std::size_t length = 0;
+    IoStatus status = ReadPageFileInto(m_strPath, &m_readBuffer, &length);
     if (status.ok()) {
         m_bFileExisted = true;
-        m_text.SetFileBytes(m_readBuffer);
+        m_text.SetFileBytes(std::string_view(m_readBuffer.data(), length));
         return true;
     }
     if (status.code == ENOENT || status.code == ENOTDIR) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One page as a page edit holds it: the file of the day it shows, the text as loaded, and the
 // conversions between the file's bytes and the edit's text. The edit keeps the modification
@@ -44,5 +45,5 @@ private:
     CalDate m_day;
     bool m_bFileExisted = false;
     PageText m_text;
-    std::string m_readBuffer;  // kept between loads to spare allocations
+    std::vector<char> m_readBuffer;  // kept between loads to spare allocations
 };

@@ -95,6 +95,36 @@ TEST_F(PageDocumentTest, WhatIsWrittenForAnEditText) {
     }
 }
 
+TEST_F(PageDocumentTest, LargePagesAreReadWhole) {
+    std::string big;
+    for (int i = 0; big.size() < 100000; ++i) {
+        big += "\x93\xfa\x8b\x4c line " + std::to_string(i) + "\r\n";
+    }
+    WriteBytes("2001/02/05.dia", big);
+    PageDocument doc;
+    for (int again = 0; again < 2; ++again) {  // the second time into the grown buffer
+        ASSERT_TRUE(doc.LoadPage(Day(2001, 2, 5), "dia"));
+        EXPECT_EQ(doc.text().Bytes(), big);
+        EXPECT_FALSE(doc.IsReadOnly());
+    }
+    std::string text;
+    std::size_t nulAt = 0;
+    ASSERT_TRUE(ReadPageFile("2001/02/05.dia", &text, &nulAt).ok());
+    EXPECT_EQ(text, big);
+    EXPECT_EQ(nulAt, std::string::npos);
+}
+
+TEST_F(PageDocumentTest, ReadPageFileEndsTheTextAtTheFirstNul) {
+    WriteBytes("2001/02/05.pla", std::string("ab\0cd\0", 6));
+    std::string text = "stale";
+    std::size_t nulAt = 0;
+    ASSERT_TRUE(ReadPageFile("2001/02/05.pla", &text, &nulAt).ok());
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(nulAt, 2u);
+    EXPECT_EQ(ReadPageFile("2001/02/06.pla", &text, &nulAt).code, ENOENT);
+    EXPECT_TRUE(text.empty());
+}
+
 TEST_F(PageDocumentTest, NulFileShowsTheTextBeforeTheNulAndIsNeverWritten) {
     const std::string bytes("before\0after", 12);
     WriteBytes("2001/02/05.pla", bytes);

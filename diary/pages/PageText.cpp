@@ -131,42 +131,36 @@ void PageText::Decode() {
         pos = errorOffset;
     }
 
+    // CR and LF are single bytes that never occur inside a double-byte character and always
+    // decode, so the i-th CR or LF of `raw` is the i-th 0x0D or 0x0A of the bytes.
     std::array<std::size_t, 3> counts{};
     m_text.reserve(raw.size());
-    // raw holds one unit per character, so its CR and LF sit where the bytes 0x0D, 0x0A are;
-    // bytes are counted alongside (bad bytes and single bytes 1, double bytes 2).
-    std::size_t byte = 0;
-    std::size_t nextBad = 0;
-    Line line{0, 0, 0, 0};
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char16_t c = raw[i];
-        if (c != u'\r' && c != u'\n') {
-            m_text += c;
-            if (nextBad < m_badBytes.size() && m_badBytes[nextBad] == byte) {
-                ++nextBad;
-                ++byte;
-            } else {
-                byte += IsCp932LeadByte(static_cast<unsigned char>(m_bytes[byte])) ? 2 : 1;
-            }
-            continue;
+    const auto isBreak = [](auto c) { return c == '\r' || c == '\n'; };
+    std::size_t ci = 0;
+    std::size_t bi = 0;
+    for (;;) {
+        std::size_t cj = ci;
+        while (cj < raw.size() && !isBreak(raw[cj])) ++cj;
+        std::size_t bj = bi;
+        while (bj < m_bytes.size() && !isBreak(m_bytes[bj])) ++bj;
+        const std::size_t charBegin = m_text.size();
+        m_text.append(raw, ci, cj - ci);
+        m_lines.push_back(Line{bi, bj, charBegin, m_text.size()});
+        if (cj == raw.size()) {
+            break;
         }
-        LineEnd end = c == u'\n' ? LineEnd::Lf : LineEnd::Cr;
-        if (c == u'\r' && i + 1 < raw.size() && raw[i + 1] == u'\n') {
+        LineEnd end = raw[cj] == u'\n' ? LineEnd::Lf : LineEnd::Cr;
+        std::size_t length = 1;
+        if (raw[cj] == u'\r' && cj + 1 < raw.size() && raw[cj + 1] == u'\n') {
             end = LineEnd::CrLf;
-            ++i;
+            length = 2;
         }
-        line.byteEnd = byte;
-        line.charEnd = m_text.size();
-        m_lines.push_back(line);
-        byte += end == LineEnd::CrLf ? 2 : 1;
         m_text += u'\n';
-        line = Line{byte, byte, m_text.size(), m_text.size()};
         m_lineEnds.push_back(end);
         ++counts[static_cast<std::size_t>(end)];
+        ci = cj + length;
+        bi = bj + length;
     }
-    line.byteEnd = byte;
-    line.charEnd = m_text.size();
-    m_lines.push_back(line);
     if (!m_badBytes.empty()) {
         m_lines.clear();
     }

@@ -1,5 +1,6 @@
 #include "diary/pages/CMemsView.h"
 
+#include "common/platform/qt/DiaryFont.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PaneKind.h"
@@ -9,32 +10,14 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#if __has_include("common/platform/qt/DiaryFont.h")
-#include "common/platform/qt/DiaryFont.h"
-#define VV_HAVE_DIARY_FONT 1
-#endif
 
 CMemsView* g_pPageView[2] = {};
 CMemsView* g_pLastView = nullptr;
 
-namespace {
-
-QFont PageFont() {
-#ifdef VV_HAVE_DIARY_FONT
-    return DiaryGothicFont(9);
-#else
-    QFont font(QStringLiteral("IPAGothic"), 9);
-    font.setStyleHint(QFont::Monospace);
-    return font;
-#endif
-}
-
-}  // namespace
-
 CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pageView"));
     setFocusPolicy(Qt::ClickFocus);
-    setFont(PageFont());
+    setFont(DiaryGothicFont(9));
     const QFontMetrics fm(font());
     m_nCaptionHeight = ((fm.height() + fm.leading()) * 4) / 3;
     createRows();

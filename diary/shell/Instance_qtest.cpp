@@ -1,0 +1,122 @@
+#include "common/platform/InstanceLock.h"
+#include "diary/shell/Placement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+// The real program, as children started in data folders of one temporary tree.
+class InstanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        QVERIFY(QDir().mkpath(Path("config")));
+        QVERIFY(mkdir(QFile::encodeName(Path("run")).constData(), 0700) == 0);
+        m_program = QCoreApplication::applicationDirPath() + QStringLiteral("/videvuva");
+        QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
+    }
+    void cleanup() {
+        for (auto& p : m_children) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        m_children.clear();
+        m_tmp.reset();
+    }
+
+    // A second start in a folder of the same name (other letters' case, other place) brings
+    // the running copy forward and ends at once, touching nothing.
+    void secondCopyActivatesTheFirst() {
+        QProcess* first = Start("a/Videvuva");
+        QVERIFY(WaitForLine(first, "ready"));
+        const QByteArray settingsBefore = ReadAll(Path("config/Videvuva.ini"));
+
+        QProcess* second = Start("b/videvuva");
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!second->readAllStandardOutput().contains("ready"));
+        QVERIFY(QDir(Path("b/videvuva")).isEmpty());
+        QCOMPARE(ReadAll(Path("config/Videvuva.ini")), settingsBefore);
+        QVERIFY(WaitForLine(first, "activated"));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // SIGTERM: saved as at a close, then a normal end.
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+        const std::string ini = QFile::encodeName(Path("config/Videvuva.ini")).toStdString();
+        QCOMPARE(Placement::Read(ini, "Videvuva"), Placement());
+        QVERIFY(ReadAll(Path("config/Videvuva.ini")).startsWith("[Videvuva]\nx="));
+        QVERIFY(!InstanceLock::IsHeld("VIDEVUVA"));
+    }
+
+    void foldersOfOtherNamesRunSideBySide() {
+        QProcess* first = Start("a/Videvuva");
+        QProcess* second = Start("a/Other");
+        QVERIFY(WaitForLine(first, "ready"));
+        QVERIFY(WaitForLine(second, "ready"));
+        second->terminate();
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(first->exitCode(), 0);
+        QCOMPARE(second->exitCode(), 0);
+    }
+
+private:
+    QString Path(const QString& relative) const { return m_tmp->path() + QLatin1Char('/') + relative; }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QProcess* Start(const QString& folder) {
+        QDir().mkpath(Path(folder));
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VIDEVUVA_TODAY"), QStringLiteral("2001-03-15"));
+        env.insert(QStringLiteral("VIDEVUVA_REPORT"), QStringLiteral("1"));
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(Path(folder));
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(m_program, {});
+        p->waitForStarted(5000);
+        m_children.push_back(std::move(p));
+        return m_children.back().get();
+    }
+
+    // Waits for a whole line `line` on the child's output (lines read so far are kept).
+    bool WaitForLine(QProcess* p, const QByteArray& line) {
+        QByteArray& seen = m_output[p];
+        QDeadlineTimer deadline(10000);
+        for (;;) {
+            seen += p->readAllStandardOutput();
+            if (seen.split('\n').contains(line)) return true;
+            if (deadline.hasExpired() || p->state() == QProcess::NotRunning) return false;
+            p->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_program;
+    std::vector<std::unique_ptr<QProcess>> m_children;
+    std::map<QProcess*, QByteArray> m_output;
+};
+
+QTEST_MAIN(InstanceTest)
+#include "Instance_qtest.moc"

@@ -40,6 +40,9 @@ constexpr int kSearchBoxWidth = 139;
 constexpr int kDateFieldEntry = 21;
 constexpr int kDateFieldWidth = 92;
 constexpr int kStatusNoteMs = 5000;
+// A button is its 16 x 15 image and a 7-pixel border; separators are 8 pixels wide.
+constexpr int kButtonWidth = 23;
+constexpr int kButtonHeight = 22;
 
 const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu",
                                   "searchMenu", "jumpMenu", "helpMenu"};
@@ -230,6 +233,8 @@ bool CMainFrame::CreateToolBar() {
     m_wndToolBar->setFixedHeight(kToolBarHeight);
     m_wndToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
     m_wndToolBar->toggleViewAction()->setVisible(false);
+    m_wndToolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } "
+                                               "QToolBar::separator { width: 8px; }"));
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     int index = 0;
@@ -251,8 +256,10 @@ bool CMainFrame::CreateToolBar() {
             if (image.isNull()) return false;
             a->setIcon(QIcon(QPixmap::fromImage(image)));
             m_wndToolBar->addAction(a);
-            if (QWidget* button = m_wndToolBar->widgetForAction(a))
+            if (QWidget* button = m_wndToolBar->widgetForAction(a)) {
                 button->setObjectName(QStringLiteral("button%1").arg(entry.id));
+                button->setFixedSize(kButtonWidth, kButtonHeight);
+            }
         }
         ++index;
     }

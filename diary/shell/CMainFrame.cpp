@@ -230,11 +230,11 @@ bool CMainFrame::CreateToolBar() {
     m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
     m_wndToolBar->setMovable(false);
     m_wndToolBar->setFloatable(false);
-    m_wndToolBar->setFixedHeight(kToolBarHeight);
     m_wndToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
     m_wndToolBar->toggleViewAction()->setVisible(false);
     m_wndToolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } "
                                                "QToolBar::separator { width: 8px; }"));
+    m_wndToolBar->setFixedHeight(kToolBarHeight);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     int index = 0;

@@ -185,6 +185,20 @@ private slots:
         QApplication::sendEvent(m_frame.get(), &leave);
         QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
         QVERIFY(pane->isVisibleTo(m_frame.get()));
+        // Pointing at a toolbar button shows its prompt; leaving it, the idle text again.
+        auto* button = m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(ID_MOVE_NEXT_WEEK));
+        QVERIFY(button);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))));
+        QApplication::sendEvent(button, &enter);
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("日付を来週へ移動する"));
+        QEvent leaveButton(QEvent::Leave);
+        QApplication::sendEvent(button, &leaveButton);
+        QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
+
+        // A page's note (a refused character) shows in the message pane's place.
+        TypeText(g_pPageEdit[1], QString(QChar(0x20AC)));
+        QVERIFY(g_pPageEdit[1]->toPlainText().isEmpty());
+        QVERIFY(!m_frame->statusBar()->currentMessage().isEmpty());
     }
 
     void menuTextsAndStates() {

@@ -339,11 +339,16 @@ bool CMainFrame::SaveState(bool bClear) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (m_bStateSaved || SaveState(true)) {
-        event->accept();
+    // A close asked for while a save is asking the user (a signal, say) waits for that answer.
+    if (m_bSaving) {
+        event->ignore();
         return;
     }
-    event->ignore();
+    m_bSaving = true;
+    const bool saved = m_bStateSaved || SaveState(true);
+    m_bSaving = false;
+    if (saved) event->accept();
+    else event->ignore();
 }
 
 void CMainFrame::focusInEvent(QFocusEvent*) { FocusLastView(); }

@@ -98,6 +98,7 @@ private:
     Placement m_placement;
     bool m_bColumnsApplied = false;
     bool m_bStateSaved = false;
+    bool m_bSaving = false;
     // A step of the focus cycle onto a hidden row (its g_pPageEdit index): the focus cannot go
     // there, so the next step goes on from that row while the focus has not moved.
     int m_nCycleHidden = -1;

@@ -9,7 +9,11 @@
 
 #include <QSignalSpy>
 
+#include "common/platform/FileSystem.h"
+
 #include <signal.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -118,6 +122,26 @@ private slots:
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("typed"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
         QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // A page that cannot be written stops the close a signal asked for, when the user stays.
+    void terminationSignalWithAFailedSaveKeepsTheText() {
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QString text;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, &text);
+        raise(SIGTERM);
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY(app.MainFrame()->isVisible());
+        QVERIFY(!app.MainFrame()->StateSaved());
+        QCOMPARE(g_pPageEdit[1]->toPlainText(), QStringLiteral("kept"));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03/15.pla"))));
+        InjectWriteFaultForTesting(0);
+        QCOMPARE(app.ExitInstance(), 0);  // the end saves what the close could not
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("kept"));
     }
 
     // What a second copy's request does to the running window (the request itself crosses

@@ -27,7 +27,7 @@ CDiaryApp::~CDiaryApp() { ExitInstance(); }
 
 bool CDiaryApp::InitInstance() {
     CDiaryResources::Init();
-    if (!ReadShellDirectory()) {
+    if (!ReadCurrentDirectory()) {
         ErrorBox(nullptr, QStringLiteral("作業フォルダを読み取れないため、起動できません。"));
         m_bFailed = true;
         return false;
@@ -56,6 +56,8 @@ bool CDiaryApp::InitInstance() {
     m_pMainWnd->show();
     return true;
 }
+
+bool CDiaryApp::ReadCurrentDirectory() { return ReadShellDirectory(); }
 
 bool CDiaryApp::IsAnotherInstanceRunning() {
     // A file-system root has no name to lock by: no protection there.

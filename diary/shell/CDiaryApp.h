@@ -27,6 +27,9 @@ public:
     // from outside). Returns the program's exit code: 0, or 1 after a failed start.
     int ExitInstance();
 
+    // Reads the data folder (the working directory) into g_strCurDir, g_strSection and
+    // g_strTitle. False when it cannot be read.
+    bool ReadCurrentDirectory();
     // Takes the instance lock of this data folder; true when another copy holds it (it has
     // then been asked to come to the front, or the error box has been shown).
     bool IsAnotherInstanceRunning();

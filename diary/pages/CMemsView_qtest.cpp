@@ -329,11 +329,14 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("refused");
         QTest::newRow("typed emoji") << "type" << QString::fromUtf8("x\U0001F600") << "x" << true;
-        QTest::newRow("typed yen sign U+00A5") << "type" << QString::fromUtf8("\u00A5") << "" << true;
+        QTest::newRow("typed yen sign U+00A5 becomes U+FFE5") << "type" << QString::fromUtf8("\u00A5") << QString::fromUtf8("\uFFE5") << false;
+        QTest::newRow("typed e acute U+00E9") << "type" << QString::fromUtf8("\u00E9") << "" << true;
         QTest::newRow("typed half-width katakana") << "type" << QStringLiteral("ｱｲ") << "ｱｲ" << false;
         QTest::newRow("pasted with a sun U+2600") << "paste" << QString::fromUtf8("ab\u2600") << "" << true;
         QTest::newRow("pasted Japanese with CR LF") << "paste" << QStringLiteral("予定\r\n日記") << "予定\n日記" << false;
         QTest::newRow("input method commit") << "ime" << QStringLiteral("日本語") << "日本語" << false;
+        QTest::newRow("input method wave dash becomes U+FF5E") << "ime" << QString::fromUtf8("1\u301C3") << QString::fromUtf8("1\uFF5E3") << false;
+        QTest::newRow("pasted minus sign becomes U+FF0D") << "paste" << QString::fromUtf8("\u2212\u5186") << QString::fromUtf8("\uFF0D\u5186") << false;
         QTest::newRow("input method commit of U+00E9") << "ime" << QString::fromUtf8("\u00E9") << "" << true;
     }
     void refusedCharacters() {

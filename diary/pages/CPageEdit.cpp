@@ -20,6 +20,15 @@ QString QStringFrom(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the user typed, with the characters that input methods type in another form than the
+// code page holds (WAVE DASH for FULLWIDTH TILDE, ...) in the code page's form.
+QString InputForms(QString text) {
+    for (QChar& c : text) {
+        c = QChar(Cp932InputForm(c.unicode()));
+    }
+    return text;
+}
+
 }  // namespace
 
 CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
@@ -152,7 +161,17 @@ void CPageEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void CPageEdit::keyPressEvent(QKeyEvent* event) {
-    if (!isReadOnly() && !event->text().isEmpty() && !Accepts(event->text())) {
+    if (isReadOnly() || event->text().isEmpty()) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = InputForms(event->text());
+    if (!Accepts(typed)) {
+        event->accept();
+        return;
+    }
+    if (typed != event->text()) {
+        insertPlainText(typed);
         event->accept();
         return;
     }
@@ -160,19 +179,28 @@ void CPageEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void CPageEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (isReadOnly() || event->commitString().isEmpty() || Accepts(event->commitString())) {
+    if (isReadOnly() || event->commitString().isEmpty()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    // The composition goes on; only the refused commit is dropped.
+    const QString committed = InputForms(event->commitString());
+    // A refused commit is dropped; the composition goes on.
     QInputMethodEvent kept(event->preeditString(), event->attributes());
+    if (Accepts(committed)) {
+        kept.setCommitString(committed, event->replacementStart(), event->replacementLength());
+    }
     QPlainTextEdit::inputMethodEvent(&kept);
     event->accept();
 }
 
 void CPageEdit::insertFromMimeData(const QMimeData* source) {
-    if (isReadOnly() || !source->hasText() || !Accepts(source->text())) {
+    if (isReadOnly() || !source->hasText()) {
         return;
     }
-    QPlainTextEdit::insertFromMimeData(source);
+    QString pasted = InputForms(source->text());
+    pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (!Accepts(pasted)) {
+        return;
+    }
+    insertPlainText(pasted);
 }

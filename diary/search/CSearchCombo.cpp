@@ -13,6 +13,11 @@ public:
     explicit SearchTextValidator(CSearchCombo* combo) : QValidator(combo), m_combo(combo) {}
 
     State validate(QString& input, int&) const override {
+        // What input methods type in another form than the code page holds (WAVE DASH for
+        // FULLWIDTH TILDE, ...) is taken in the code page's form; the length stays the same.
+        for (QChar& c : input) {
+            c = QChar(Cp932InputForm(c.unicode()));
+        }
         QString note;
         if (CSearchCombo::IsAcceptableText(input, &note)) return Acceptable;
         if (!note.isEmpty()) emit m_combo->statusMessage(note);

@@ -37,6 +37,18 @@ QString GridMonths() {
     return months.join(QLatin1Char(','));
 }
 
+// `undo` does exactly one step of the page's own undo.
+void ExpectOneUndo(QPlainTextEdit* page, const std::function<void()>& undo) {
+    const QString before = page->toPlainText();
+    undo();
+    const QString after = page->toPlainText();
+    QVERIFY(after != before);
+    page->redo();
+    QCOMPARE(page->toPlainText(), before);
+    page->undo();
+    QCOMPARE(page->toPlainText(), after);
+}
+
 int IndexOfEdit(QWidget* w) {
     for (int i = 0; i < 6; ++i)
         if (g_pPageEdit[i] == w) return i;
@@ -452,8 +464,22 @@ private slots:
         m_frame->CommandAction(ID_EDIT_PASTE)->trigger();
         m_frame->CommandAction(ID_EDIT_PASTE)->trigger();
         QCOMPARE(page->toPlainText(), QStringLiteral("abcabc"));
-        m_frame->CommandAction(ID_EDIT_UNDO)->trigger();
-        QCOMPARE(page->toPlainText(), QStringLiteral("abc"));
+        ExpectOneUndo(page, [this] { m_frame->CommandAction(ID_EDIT_UNDO)->trigger(); });
+
+        // The second keys of the table: Ctrl+Insert, Shift+Delete, Shift+Insert, Alt+Backspace.
+        page->setFocus();
+        page->selectAll();
+        QTest::keyClicks(page, QStringLiteral("abc"));
+        page->selectAll();
+        QGuiApplication::clipboard()->clear();
+        PressKeys(QStringLiteral("Ctrl+Ins"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        PressKeys(QStringLiteral("Shift+Del"));
+        QCOMPARE(page->toPlainText(), QString());
+        PressKeys(QStringLiteral("Shift+Ins"));
+        PressKeys(QStringLiteral("Shift+Ins"));
+        QCOMPARE(page->toPlainText(), QStringLiteral("abcabc"));
+        ExpectOneUndo(page, [] { PressKeys(QStringLiteral("Alt+Backspace")); });
 
         // In the date field every edit command is off and its keys do nothing.
         CDateEdit* date = m_frame->DateEdit();

@@ -3,13 +3,49 @@
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// Prints "painted" once the event loop is idle again after the first paint of the main window,
+// when that paint has reached the screen (the back buffer is flushed within the same event);
+// then closes the window when asked to.
+class FirstPaintReport : public QObject {
+public:
+    FirstPaintReport(const CDiaryApp* diary, bool closeAfter) : m_diary(diary), m_bCloseAfter(closeAfter) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() || m_diary->MainFrame() == nullptr ||
+            static_cast<QWidget*>(watched)->window() != m_diary->MainFrame())
+            return false;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            std::puts("painted");
+            std::fflush(stdout);
+            if (m_bCloseAfter && m_diary->MainFrame()) m_diary->MainFrame()->close();
+        });
+        return false;
+    }
+
+private:
+    const CDiaryApp* m_diary;
+    bool m_bCloseAfter;
+};
+
+}  // namespace
 
 // VIDEVUVA_TODAY=YYYY-MM-DD fixes today (tests, screenshots). VIDEVUVA_REPORT=1 prints
-// "ready" once the window is shown and "activated" each time a second copy brought it
-// forward, for tests that run the program as a child.
+// "ready" once the window is shown, "painted" after its first paint and "activated" each time
+// a second copy brought it forward, for tests and benchmarks that run the program as a child;
+// VIDEVUVA_EXIT_AFTER_PAINT=1 then closes the window after that first paint.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
@@ -18,7 +54,10 @@ int main(int argc, char** argv) {
     const bool report = std::getenv("VIDEVUVA_REPORT") != nullptr;
 
     CDiaryApp diary;
+    std::unique_ptr<FirstPaintReport> paintReport;
     if (report) {
+        const char* exitAfter = std::getenv("VIDEVUVA_EXIT_AFTER_PAINT");
+        paintReport = std::make_unique<FirstPaintReport>(&diary, exitAfter && std::string_view(exitAfter) == "1");
         QObject::connect(&diary, &CDiaryApp::activated, [] {
             std::puts("activated");
             std::fflush(stdout);

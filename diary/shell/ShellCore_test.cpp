@@ -39,6 +39,8 @@ struct WheelCase {
     int deltaAfter;
 };
 
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
 class WheelTest : public ::testing::TestWithParam<WheelCase> {};
 
 TEST_P(WheelTest, CollectsAndMovesOncePerMessage) {

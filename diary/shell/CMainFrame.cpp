@@ -88,19 +88,13 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
-    // The panes go first, while this object is whole: their destruction moves the focus.
+    // The panes are destroyed after this body, and their destruction moves the focus: nothing
+    // may reach this half-destroyed frame then. Each pane clears the globals that point at it.
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     for (const auto& c : m_focusWatch) disconnect(c);
     m_focusWatch.clear();
-    delete m_wndSplitter;
-    m_wndSplitter = nullptr;
-    g_pCalsView = nullptr;
-    g_pPageView[0] = g_pPageView[1] = nullptr;
-    std::fill(std::begin(g_pPageEdit), std::end(g_pPageEdit), nullptr);
-    g_pLastPage = nullptr;
-    g_pLastView = nullptr;
 }
 
 void CMainFrame::FailNextLoadForTesting() { g_failNextLoad = true; }

@@ -7,11 +7,7 @@
 //   Floor/...AndFolderSync    that and an fsync of the folder, which makes the new name last:
 //                             where the rest of the time of a save goes
 // The ratios are printed at the end.
-#include "common/platform/TestDir.h"
-#include "diary/pages/PageDocument.h"
-#include "diary/pages/PageFile.h"
-#include "diary/pages/PaneKind.h"
-#include "tools/datagen/DataGenerator.h"
+#include "bench/DayChangeRows.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,34 +21,7 @@
 
 namespace {
 
-constexpr int kYears = 30;
-constexpr int kFirstYear = 1995;
-
-// The three days of the rows for every selected day of the folder's years, and their paths.
-struct DayRows {
-    std::array<CalDate, 3> days;
-    std::array<std::string, 6> paths;  // kind * 3 + row
-};
-
 std::vector<DayRows> g_rows;
-
-void MakeRows() {
-    CalDate day;
-    day.Set(kFirstYear, 1, 2);
-    while (day.year < kFirstYear + kYears) {
-        DayRows rows;
-        rows.days[0].Shift(0, 0, -1, &day);
-        rows.days[1] = day;
-        rows.days[2].Shift(0, 0, 1, &day);
-        for (int kind = 0; kind < 2; ++kind) {
-            for (int row = 0; row < 3; ++row) {
-                rows.paths[kind * 3 + row] = PagePath(rows.days[row], PaneExtension(kind));
-            }
-        }
-        g_rows.push_back(rows);
-        day.Shift(0, 0, 1, nullptr);
-    }
-}
 
 std::size_t BareRead(const std::string& path, std::vector<char>* buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -95,15 +64,6 @@ void BareReplace(const std::string& path, const std::string& bytes, bool syncFol
 
 // Two versions of a typed page, used in turn.
 const std::u16string kTyped[2] = {u"10:00 会議\n12:00 昼食\nｶｲｷﾞ資料", u"10:30 会議\n12:00 昼食\nｶｲｷﾞ資料 済"};
-
-void LoadSix(std::array<PageDocument, 6>& docs, const DayRows& rows) {
-    for (int kind = 0; kind < 2; ++kind) {
-        for (int row = 0; row < 3; ++row) {
-            docs[kind * 3 + row].LoadPage(rows.days[row], PaneExtension(kind));
-            benchmark::DoNotOptimize(docs[kind * 3 + row].DisplayText().data());
-        }
-    }
-}
 
 void DayChangeUnchanged(benchmark::State& state) {
     std::array<PageDocument, 6> docs;
@@ -208,18 +168,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    DataGenOptions options;
-    options.folder = dir / "data";
-    options.years = kYears;
-    options.firstYear = kFirstYear;
-    DataGenStats stats;
-    IoStatus status = GenerateDataFolder(options, &stats);
-    if (!status.ok() || ::chdir(options.folder.c_str()) != 0) {
-        std::fprintf(stderr, "data folder: %s\n", status.Message().c_str());
+    if (!EnterGeneratedFolder(dir)) {
         return 1;
     }
-    std::printf("generated %d years: %zu pages, %zu bytes\n", kYears, stats.pages, stats.bytes);
-    MakeRows();
+    g_rows = MakeDayRows();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them all, each figure against its floor measured in the same
+# run. Not part of the tests; the machine should be otherwise idle.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh caldate_bench pages_bench widget_daychange_bench startup_bench minimal_window videvuva
+export LC_ALL=C.UTF-8 TZ=UTC
+for b in caldate_bench pages_bench widget_daychange_bench; do
+  echo "== $b"
+  build/bench/$b
+done
+echo "== startup_bench"
+build/bench/startup/startup_bench --runs=30

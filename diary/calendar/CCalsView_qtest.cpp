@@ -2,6 +2,7 @@
 
 #include "common/platform/FileSystem.h"
 #include "diary/calendar/CMonthGrid.h"
+#include "diary/calendar/CalendarTestSupport.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,13 +23,6 @@
 #include <memory>
 
 namespace {
-
-void FixedToday(int* y, int* m, int* d)
-{
-    *y = 2001;
-    *m = 3;
-    *d = 15;
-}
 
 CalDate Day(int y, int m, int d)
 {
@@ -72,16 +65,8 @@ class CCalsViewTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
-        const QString run = m_dir->path() + "/run";
-        QVERIFY(QDir().mkdir(run));
-        QVERIFY(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", run.toUtf8());
-        SetTodaySource(FixedToday);
+        m_dir = std::make_unique<CalendarTestFolder>();
+        QVERIFY(m_dir->ok());
 
         m_window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(m_window.get());
@@ -104,8 +89,6 @@ private slots:
     {
         InjectWriteFaultForTesting(0);
         m_window.reset();
-        SetTodaySource(nullptr);
-        QDir::setCurrent(m_oldDir);
         m_dir.reset();
     }
 
@@ -293,8 +276,7 @@ private:
         QTimer::singleShot(0, *poll);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<CalendarTestFolder> m_dir;
     std::unique_ptr<QWidget> m_window;
     CCalsView* m_view = nullptr;
 };

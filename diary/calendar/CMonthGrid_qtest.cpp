@@ -2,11 +2,11 @@
 
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/CalendarTestSupport.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -51,13 +51,6 @@ public:
     int failures = 0;
 };
 
-void FixedToday(int* y, int* m, int* d)
-{
-    *y = 2001;
-    *m = 3;
-    *d = 15;
-}
-
 int g_beeps = 0;
 void CountBeep()
 {
@@ -97,16 +90,8 @@ class CMonthGridTest : public QObject {
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_oldDir = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
-        qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
-        const QString run = m_dir->path() + "/run";
-        QVERIFY(QDir().mkdir(run));
-        QVERIFY(QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_RUNTIME_DIR", run.toUtf8());
-        SetTodaySource(FixedToday);
+        m_dir = std::make_unique<CalendarTestFolder>();
+        QVERIFY(m_dir->ok());
 
         m_sink = std::make_unique<GridSink>();
         m_model = std::make_unique<CalendarModel>(*m_sink);
@@ -129,9 +114,7 @@ private slots:
         m_window.reset();
         m_model.reset();
         m_sink.reset();
-        SetTodaySource(nullptr);
         CMonthGrid::SetBeepForTesting(nullptr);
-        QDir::setCurrent(m_oldDir);
         m_dir.reset();
     }
 
@@ -271,8 +254,7 @@ private:
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<CalendarTestFolder> m_dir;
     std::unique_ptr<GridSink> m_sink;
     std::unique_ptr<CalendarModel> m_model;
     std::unique_ptr<QWidget> m_window;

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +53,19 @@ public:
         mkdir(run.c_str(), 0700);
         SetEnv("XDG_RUNTIME_DIR", run);
     }
+    // A file's bytes, written with its parent folders / read whole ("" when missing).
+    static void WriteBytes(const std::string& path, const std::string& bytes) {
+        const auto parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ReadBytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
     // Sets (or, with nullptr, unsets) a variable until the end of the test.
     void SetEnv(const std::string& name, const char* value) {
         const char* old = std::getenv(name.c_str());

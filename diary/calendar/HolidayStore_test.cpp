@@ -28,18 +28,8 @@ protected:
         InjectWriteFaultForTesting(0);
         fs::current_path(m_oldDir);
     }
-    static void Write(const std::string& path, const std::string& bytes) {
-        if (fs::path(path).has_parent_path()) {
-            fs::create_directories(fs::path(path).parent_path());
-        }
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void Write(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
+    static std::string Read(const std::string& path) { return TestDir::ReadBytes(path); }
     static CalDate Day(int y, int m, int d) {
         CalDate date;
         date.Set(y, m, d);

@@ -48,19 +48,8 @@ void SelectAround(int y, int m, int d) {
     g_pageDates[2].Shift(0, 0, 1, &sel);
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    if (fs::path(path).has_parent_path()) {
-        fs::create_directories(fs::path(path).parent_path());
-    }
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string ReadBytes(const std::string& path) { return TestDir::ReadBytes(path); }
+void WriteBytes(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
 
 std::string Cp932(const char* utf8) {
     std::string bytes;

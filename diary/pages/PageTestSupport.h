@@ -30,19 +30,8 @@ protected:
         std::filesystem::current_path(m_oldDir);
     }
 
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        const auto parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty()) {
-            std::filesystem::create_directories(parent);
-        }
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void WriteBytes(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
+    static std::string ReadBytes(const std::string& path) { return TestDir::ReadBytes(path); }
     static CalDate Day(int y, int m, int d) {
         CalDate date;
         date.Set(y, m, d);

@@ -5,6 +5,7 @@
 #include "diary/pages/PaneKind.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,16 +213,33 @@ TEST_F(PageDocumentTest, DiskFullKeepsTheOldFileWhole) {
 }
 
 TEST_F(PageDocumentTest, NoPermissionIsReported) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "runs as root, for whom folder permissions do not stop a write";
-    }
     fs::create_directories("2001/02");
     chmod("2001/02", 0555);
-    PageDocument doc;
-    doc.LoadPage(Day(2001, 2, 5), "pla");
-    IoStatus status = doc.SavePage(u"x");
+    const auto save = [] {
+        PageDocument doc;
+        doc.LoadPage(Day(2001, 2, 5), "pla");
+        return doc.SavePage(u"x").code;
+    };
+    int code = 0;
+    if (geteuid() != 0) {
+        code = save();
+    } else {
+        // Permissions do not stop root: the save runs in a child that gave root up.
+        chmod(m_dir.Path().c_str(), 0755);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(dropped ? save() : 255);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        code = WEXITSTATUS(status);
+        ASSERT_NE(code, 255) << "could not give up root";
+    }
     chmod("2001/02", 0755);
-    EXPECT_EQ(status.code, EACCES) << status.Message();
+    EXPECT_EQ(code, EACCES);
     EXPECT_FALSE(fs::exists("2001/02/05.pla"));
 }
 

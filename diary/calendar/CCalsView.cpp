@@ -83,9 +83,17 @@ void CCalsView::focusInEvent(QFocusEvent* event)
 
 bool CCalsView::SavePages(bool bClear)
 {
+    // Both views save before either is emptied: when the user stays after a failed save in
+    // the diary, the plans must still show their day, or what is typed there next is lost.
     for (CMemsView* view : g_pPageView) {
-        if (view && !view->SavePages(bClear))
+        if (view && !view->SavePages(false))
             return false;
+    }
+    if (bClear) {
+        for (CMemsView* view : g_pPageView) {
+            if (view)
+                view->SavePages(true);  // nothing is left to write: this only empties the rows
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
@@ -215,6 +216,34 @@ private slots:
         ClickDay(1, 20);  // no fault now: written, then the day changes
         QCOMPARE(g_selDate.DayNumber(), 20);
         QCOMPARE(FileBytes("2001/03/15.pla"), QByteArray("plans"));
+    }
+
+    void aCancelledSaveAllKeepsBothViewsOnTheirDay()
+    {
+        CPageEdit* plans = g_pPageView[KindPlans]->edit(1);
+        CPageEdit* diary = g_pPageView[KindDiary]->edit(1);
+        QTRY_COMPARE(QApplication::focusWidget(), plans);
+        QTest::keyClicks(plans, QStringLiteral("plans"));
+        diary->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), diary);
+        QTest::keyClicks(diary, QStringLiteral("diary"));
+        QVERIFY(QDir().mkpath(QStringLiteral("2001/03/15.dia")));  // in the way of the diary page
+
+        Answered seen;
+        AnswerNextBox(QMessageBox::Cancel, &seen);
+        QVERIFY(!m_view->SaveAll(true));
+        QCOMPARE(seen.objectName, QStringLiteral("saveFailedBox"));
+        QCOMPARE(plans->toPlainText(), QStringLiteral("plans"));
+        QCOMPARE(diary->toPlainText(), QStringLiteral("diary"));
+        QVERIFY(diary->IsModified());
+
+        QVERIFY(QDir().rmdir(QStringLiteral("2001/03/15.dia")));
+        plans->moveCursor(QTextCursor::End);
+        QTest::keyClicks(plans, QStringLiteral(" more"));
+        QVERIFY(m_view->SaveAll(true));
+        QCOMPARE(FileBytes("2001/03/15.pla"), QByteArray("plans more"));
+        QCOMPARE(FileBytes("2001/03/15.dia"), QByteArray("diary"));
+        QVERIFY(plans->toPlainText().isEmpty());
     }
 
     void theCalendarHandsTheFocusBackToThePages()

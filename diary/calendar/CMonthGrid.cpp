@@ -91,6 +91,13 @@ void CMonthGrid::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+// The second press of a double click is no click of its own: a quick Ctrl double click
+// toggles a holiday once, as the first press did, instead of turning it back.
+void CMonthGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
 void CMonthGrid::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);

@@ -210,6 +210,17 @@ private slots:
         QCOMPARE(m_sink->failures, 0);
     }
 
+    void aCtrlDoubleClickTogglesOnce()
+    {
+        const MonthLayout& layout = m_model->layout(1);
+        // A double click arrives as a press, a release, and a double-click event for the second press.
+        QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 17));
+        QTest::mouseDClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 17));
+        QFile file(QStringLiteral("2001/03.hol"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
+    }
+
     void september1752ShowsNineteenDays()
     {
         CalDate date;

@@ -5,7 +5,9 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PaneKind.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QInputMethod>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -60,7 +62,9 @@ void CMemsView::resizeEvent(QResizeEvent* event) {
 }
 
 bool CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
-    if (!SavePages(true)) {
+    // Every row is saved first; then each shown row's text is replaced by its new page in one
+    // step (emptied only where there is no file), and a hidden row is emptied.
+    if (!SavePages(false)) {
         return false;
     }
     m_nCurRow = nCurRow;
@@ -74,7 +78,9 @@ bool CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
         }
         m_caption[i]->UpdateCaption(!m_bHidden[i], nCurRow);
         m_caption[i]->update();
-        if (!m_bHidden[i]) {
+        if (m_bHidden[i]) {
+            m_edit[i]->ClearPage();
+        } else {
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
     }
@@ -137,9 +143,27 @@ void CMemsView::RepaintCaptions() {
 }
 
 void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
-    g_pLastPage = m_edit[m_nCurRow];
-    setFocus(Qt::OtherFocusReason);  // focusInEvent passes it on to g_pLastPage
-    g_pLastPage->SelectBytes(nStart, nEnd);
+    CPageEdit* page = m_edit[m_nCurRow];
+    g_pLastPage = page;
+    if (isActiveWindow() && isEnabled() && page->isEnabled() && page->isVisible() &&
+        QApplication::focusWidget() != this) {
+        // What focusInEvent does, without the focus stopping at the view on its way: that
+        // repaints the whole view, and the page's leaving and coming back the page again.
+        g_pLastView = this;
+        if (QApplication::focusWidget() == page) {
+            if (page->testAttribute(Qt::WA_InputMethodEnabled)) {
+                QGuiApplication::inputMethod()->commit();
+            }
+            page->NoteReadOnly();
+            emit focusReturned(page);
+        } else {
+            page->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        // The window gives the focus when it becomes active; focusInEvent passes it on then.
+        setFocus(Qt::OtherFocusReason);
+    }
+    page->SelectBytes(nStart, nEnd);
 }
 
 void CMemsView::focusInEvent(QFocusEvent* event) {

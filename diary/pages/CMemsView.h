@@ -27,7 +27,8 @@ public:
     // (or does not close). The rows are emptied (bClear) only once all of them are saved.
     bool SavePages(bool bClear);
     void RepaintCaptions();
-    // Focus to the current row's page with the bytes nStart..nEnd of its text selected.
+    // Focus to the current row's page with the bytes nStart..nEnd of its text selected. The
+    // focus passes through the view only while the window is not active.
     void FocusCurrentPage(int nStart, int nEnd);
 
     int kind() const { return m_nKind; }
@@ -41,6 +42,9 @@ public:
 signals:
     // Short notes for the status bar: a refused character, why a page is read-only.
     void statusMessage(const QString& text);
+    // FocusCurrentPage found the focus in `page` already and left it there: whatever follows
+    // a move of the focus should follow this as well.
+    void focusReturned(QWidget* page);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -257,6 +259,105 @@ private slots:
         QCOMPARE(fs::last_write_time("2001/02/05.pla"), written - std::chrono::hours(1));
     }
 
+    // The rows are not emptied before the new pages come in: each shows its new page alone,
+    // unmodified, with nothing left to undo from the day before.
+    void newDayReplacesTheText_data() {
+        QTest::addColumn<bool>("deleteAgain");  // what was typed is deleted before the change
+        QTest::addColumn<bool>("nextHasFile");
+        QTest::newRow("typed, next day without a page") << false << false;
+        QTest::newRow("typed and deleted, next day without a page") << true << false;
+        QTest::newRow("typed, next day with a page") << false << true;
+    }
+    void newDayReplacesTheText() {
+        QFETCH(bool, deleteAgain);
+        QFETCH(bool, nextHasFile);
+        if (nextHasFile) {
+            WriteBytes("2001/02/06.pla", "next");
+        }
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_plans->edit(1);
+        Type(edit, QStringLiteral("abc"));
+        for (int i = 0; deleteAgain && i < 3; ++i) {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QCOMPARE(edit->toPlainText(), deleteAgain ? QString() : QStringLiteral("abc"));
+        QVERIFY(edit->document()->isUndoAvailable());
+
+        SelectAround(2001, 2, 6);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QCOMPARE(ReadBytes("2001/02/05.pla"), deleteAgain ? std::string() : std::string("abc"));
+        QCOMPARE(edit->toPlainText(), nextHasFile ? QStringLiteral("next") : QString());
+        QVERIFY(!edit->IsModified());
+        QVERIFY(!edit->document()->isUndoAvailable());
+        QVERIFY(!edit->document()->isRedoAvailable());
+        QCOMPARE(edit->page().day().DayNumber(), 6);
+        QCOMPARE(edit->textCursor().position(), 0);
+    }
+
+    // A page step in the scroll bar scrolls as in any plain text edit, which moves by whole
+    // lines (so that its steps differ from the bar's own at some heights, with the remainder
+    // of the line height).
+    void scrollBarPagesLikeAPlainEdit() {
+        QString text;
+        for (int i = 0; i < 60; ++i) {
+            text += QStringLiteral("line %1\n").arg(i);
+        }
+        struct PlainEdit : QPlainTextEdit {
+            PlainEdit() {
+                setViewportMargins(1, 0, 1, 0);
+                setFrameShape(QFrame::NoFrame);
+                setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                document()->setDocumentMargin(0);
+            }
+        };
+        for (int height = 40; height <= 120; ++height) {
+            CPageEdit page;
+            PlainEdit plain;
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&page), static_cast<QPlainTextEdit*>(&plain)}) {
+                e->resize(200, height);
+                e->setPlainText(text);
+                e->show();
+            }
+            QCoreApplication::processEvents();
+            QScrollBar* ours = page.verticalScrollBar();
+            QScrollBar* theirs = plain.verticalScrollBar();
+            QVERIFY(theirs->maximum() > 0);
+            QCOMPARE(ours->maximum(), theirs->maximum());
+            QCOMPARE(ours->pageStep(), theirs->pageStep());
+            for (int i = 0; i < 3; ++i) {
+                ours->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                theirs->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                QVERIFY2(ours->value() == theirs->value(),
+                         qPrintable(QStringLiteral("%1 pixels, step %2: %3 against %4")
+                                        .arg(height).arg(i + 1).arg(ours->value()).arg(theirs->value())));
+            }
+        }
+    }
+
+    // What the window shows of a page's scroll bar is what the bar draws for its state now,
+    // after pages of all lengths (long, short, shorter, long again, short).
+    void scrollBarShowsItsState() {
+        std::string longPage;
+        for (int i = 0; i < 40; ++i) {
+            longPage += "line\r\n";
+        }
+        WriteBytes("2001/02/05.pla", longPage);
+        WriteBytes("2001/02/06.pla", "one\r\ntwo");
+        WriteBytes("2001/02/07.pla", "one");
+        QScrollBar* bar = m_plans->edit(1)->verticalScrollBar();
+        for (int day : {5, 6, 7, 5, 7, 6}) {
+            SelectAround(2001, 2, day);
+            QVERIFY(m_plans->ShowDays(1, g_pageDates));
+            QCoreApplication::processEvents();
+            QCOMPARE(bar->maximum() > 0, day == 5);
+            const QRect r(bar->mapTo(m_window.get(), QPoint(0, 0)), bar->size());
+            const QImage shown = m_window->screen()->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+            const QImage drawn = bar->grab().toImage();
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
     void deletedTextLeavesAnEmptyFile() {
         WriteBytes("2001/02/05.dia", "old\r\n");
         SelectAround(2001, 2, 5);
@@ -367,10 +468,66 @@ private slots:
         QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("NUL")));
         Type(edit, QStringLiteral("more"));
         QVERIFY(!edit->IsModified());
+        // The next day's page is read-only too, for another reason.
+        WriteBytes("2001/02/06.pla", "ok\x81\x20");
         SelectAround(2001, 2, 6);
         QVERIFY(m_plans->ShowDays(1, g_pageDates));
         QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("before\0after", 12));
-        QVERIFY(!m_plans->edit(1)->isReadOnly());  // the next day's page is editable again
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        QVERIFY(!notes.last().at(0).toString().contains(QStringLiteral("NUL")));
+        Type(edit, QStringLiteral("more"));
+        QVERIFY(!edit->IsModified());
+        SelectAround(2001, 2, 7);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(!edit->isReadOnly());  // the next day's page is editable again
+        QCOMPARE(edit->textInteractionFlags(), Qt::TextEditorInteraction);
+        Type(edit, QStringLiteral("x"));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("x"));
+    }
+
+    // At a change of day the focus goes into the current plans page even where it was already;
+    // the view that last had it is then the plans view, and a read-only page says why again.
+    void focusAtAChangeOfDay() {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QStringList notes;
+        for (CMemsView* view : {m_plans, m_diary}) {
+            connect(view, &CMemsView::statusMessage, [&notes](const QString& text) { notes << text; });
+        }
+        QSignalSpy returned(m_plans, &CMemsView::focusReturned);
+        WriteBytes("2001/02/06.pla", std::string("plans\0", 6));
+        WriteBytes("2001/02/06.dia", "diary\x81\x20");
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+
+        // From another page the focus goes straight to the current plans page.
+        m_diary->edit(2)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(2)));
+        g_pLastView = m_diary;
+        m_plans->FocusCurrentPage(0, 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        QCOMPARE(g_pLastView, m_plans);
+        QCOMPARE(g_pLastPage, m_plans->edit(1));
+        QCOMPARE(returned.count(), 0);
+
+        // The next day, from the page that has the focus already.
+        Type(m_plans->edit(1), QStringLiteral("typed"));
+        g_pLastView = m_diary;
+        SelectAround(2001, 2, 6);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        notes.clear();
+        m_plans->FocusCurrentPage(0, 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        QCOMPARE(g_pLastView, m_plans);
+        QCOMPARE(returned.count(), 1);
+        QCOMPARE(returned.first().at(0).value<QWidget*>(), static_cast<QWidget*>(m_plans->edit(1)));
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.last().contains(QStringLiteral("NUL")));
+        QCOMPARE(m_plans->edit(1)->textCursor().position(), 0);
+        QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("typed"));
     }
 
     void focusGoesToTheLastPage() {
@@ -393,6 +550,7 @@ private slots:
         m_plans->FocusCurrentPage(6, 10);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
         QCOMPARE(g_pLastPage, m_plans->edit(1));
+        QCOMPARE(g_pLastView, m_plans);
         QCOMPARE(m_plans->edit(1)->textCursor().selectedText(), QStringLiteral("find"));
         QCOMPARE(m_plans->edit(1)->ByteOffsetOf(m_plans->edit(1)->textCursor().position()), 10);
 

@@ -1,6 +1,7 @@
 #include "diary/pages/CPageEdit.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/pages/CPageScrollBar.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 CPageEdit* g_pPageEdit[6] = {};
 CPageEdit* g_pLastPage = nullptr;
@@ -32,6 +34,11 @@ QString InputForms(QString text) {
 }  // namespace
 
 CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* bar = new CPageScrollBar;
+    setVerticalScrollBar(bar);
+    // The edit's own handling of a page step in the bar (it scrolls by whole lines) was
+    // connected to the bar it made itself.
+    connect(bar, SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -73,11 +80,27 @@ void CPageEdit::ShowText(const std::u16string& text) {
     document()->setModified(false);
 }
 
+// Most days have no page: an edit that is empty already, with nothing to undo and nothing being
+// composed, is left as it is rather than laid out and repainted again.
+void CPageEdit::ShowEmpty() {
+    const QTextDocument* doc = document();
+    const QTextLayout* layout = doc->firstBlock().layout();
+    if (doc->isEmpty() && !doc->isModified() && !doc->isUndoAvailable() && !doc->isRedoAvailable() &&
+        (layout == nullptr || layout->preeditAreaText().isEmpty())) {
+        return;
+    }
+    ShowText(std::u16string());
+}
+
 void CPageEdit::ApplyReadOnly() {
     const bool readOnly = m_page.IsReadOnly();
-    setReadOnly(readOnly);
+    if (readOnly != isReadOnly()) {
+        setReadOnly(readOnly);
+        if (readOnly) {
+            setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+    }
     if (readOnly) {
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
     }
 }
@@ -85,6 +108,8 @@ void CPageEdit::ApplyReadOnly() {
 void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
     if (m_page.LoadPage(day, strExt)) {
         ShowText(m_page.DisplayText());
+    } else {
+        ShowEmpty();
     }
     ApplyReadOnly();
 }
@@ -111,8 +136,8 @@ void CPageEdit::DiscardChange() {
 
 void CPageEdit::ClearPage() {
     m_page.Clear();
-    ShowText(std::u16string());
-    setReadOnly(false);
+    ShowEmpty();
+    ApplyReadOnly();
 }
 
 bool CPageEdit::IsModified() const {
@@ -152,12 +177,16 @@ bool CPageEdit::Accepts(const QString& text) {
     return true;
 }
 
-void CPageEdit::focusInEvent(QFocusEvent* event) {
-    g_pLastPage = this;
-    QPlainTextEdit::focusInEvent(event);
+void CPageEdit::NoteReadOnly() {
     if (m_page.IsReadOnly()) {
         emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
     }
+}
+
+void CPageEdit::focusInEvent(QFocusEvent* event) {
+    g_pLastPage = this;
+    QPlainTextEdit::focusInEvent(event);
+    NoteReadOnly();
 }
 
 void CPageEdit::keyPressEvent(QKeyEvent* event) {

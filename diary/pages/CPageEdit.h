@@ -22,8 +22,8 @@ public:
     void SetPosition(int nKind, int nRow);
     void GetPosition(int* pKind, int* pRow) const;
 
-    // Shows the page of `day`; without a file the edit keeps the text it has (the view
-    // cleared it before). A page that cannot be stored back unchanged is read-only.
+    // Shows the page of `day` in place of what the edit held: the file's text, or an empty
+    // page when there is no file. A page that cannot be stored back unchanged is read-only.
     void LoadPage(const CalDate& day, const char* strExt);
     // Writes a changed page to the file of the day it shows, then empties the edit when
     // bClear. A failure leaves text and modification as they were and says why.
@@ -34,6 +34,8 @@ public:
     void ClearPage();
 
     bool IsModified() const;
+    // The note a read-only page gives when it gets the focus.
+    void NoteReadOnly();
     const PageDocument& page() const { return m_page; }
 
     // Selects the bytes nStart up to nEnd of the page's text (the caret at nEnd) and scrolls
@@ -53,7 +55,9 @@ protected:
 private:
     // Whether code page 932 holds every character of `text`; if not, says so.
     bool Accepts(const QString& text);
+    // Program-set text, unmodified, with no undo history.
     void ShowText(const std::u16string& text);
+    void ShowEmpty();
     void ApplyReadOnly();
 
     int m_nKind = 0;

@@ -156,6 +156,9 @@ bool CMainFrame::CreateClient() {
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
     connect(diary, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
+    for (CMemsView* view : {plans, diary}) {
+        connect(view, &CMemsView::focusReturned, this, [this](QWidget* page) { OnFocusChanged(page, page); });
+    }
     for (CPageEdit* edit : g_pPageEdit) {
         if (edit) connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
     }

@@ -334,6 +334,25 @@ private slots:
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
     }
 
+    // A change of day gives the focus to the new day's plans page, also where it is already:
+    // the cycle then goes on from that page, not from a hidden step taken before.
+    void changeOfDayRestartsTheCycle() {
+        InstallTodayOverride("2000-02-29");
+        QVERIFY(Start());
+        PressKeys(QStringLiteral("Shift+Esc"));  // 1998, 1999, 2000: rows 0 and 1 hidden
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
+        PressKeys(QStringLiteral("Shift+F12"));  // diary row 1: hidden, the focus stays
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
+        g_pLastView = g_pPageView[1];
+        PressKeys(QStringLiteral("F3"));  // 1 March: every row shown
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2000-03-01"));
+        QVERIFY(!g_pPageEdit[4]->isHidden());
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
+        QCOMPARE(g_pLastView, g_pPageView[0]);
+        PressKeys(QStringLiteral("Shift+F12"));
+        QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 4);  // diary row 1, the step before plans row 2
+    }
+
     void wheelOverTheCalendar() {
         QVERIFY(Start());
         QWidget* cals = g_pCalsView;

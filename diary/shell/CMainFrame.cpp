@@ -422,8 +422,9 @@ void CMainFrame::OnCommand(int id, bool shift) {
     if (!IsCommandEnabled(id) || g_pCalsView == nullptr) return;
     switch (id) {
     case ID_VIEW_THREEYEAR:
-        m_bThreeYear = !m_bThreeYear;
-        g_pCalsView->SetThreeYearMode(m_bThreeYear);
+        // Refused when a page could not be saved and the user chose to stay: the display,
+        // and so the check mark, stay as they were.
+        if (g_pCalsView->SetThreeYearMode(!m_bThreeYear)) m_bThreeYear = !m_bThreeYear;
         CommandAction(id)->setChecked(m_bThreeYear);
         break;
     case ID_SHIFT_PREV_YEAR: g_pCalsView->Move(true, MoveYear); break;

@@ -563,6 +563,23 @@ private slots:
         QVERIFY(QFile::exists(m_env->settingsFile()));
     }
 
+    void refusedDisplaySwitchKeepsItsCheckMark() {
+        QVERIFY(Start());
+        QTest::keyClicks(g_pPageEdit[1], QStringLiteral("plans"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QString text;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, &text);
+        PressKeys(QStringLiteral("Shift+Esc"));
+        QVERIFY(!text.isEmpty());
+        QVERIFY(!m_frame->CommandAction(ID_VIEW_THREEYEAR)->isChecked());
+        QCOMPARE(GridMonths(), QStringLiteral("2001-02,2001-03,2001-04"));
+
+        InjectWriteFaultForTesting(0);
+        m_frame->CommandAction(ID_VIEW_THREEYEAR)->trigger();  // the box took the focus away
+        QVERIFY(m_frame->CommandAction(ID_VIEW_THREEYEAR)->isChecked());
+        QCOMPARE(GridMonths(), QStringLiteral("1999-03,2000-03,2001-03"));
+    }
+
     void exitCommandClosesAndSaves() {
         QVERIFY(Start());
         QTest::keyClicks(g_pPageEdit[4], QStringLiteral("diary"));

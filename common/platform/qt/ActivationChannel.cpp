@@ -4,25 +4,103 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr char kRequest[] = "activate\n";
 constexpr char kAnswer[] = "ok\n";
-constexpr qint64 kMaxLine = 64;
+constexpr qsizetype kMaxLine = 64;
 // sun_path holds 108 bytes with the terminating NUL.
 constexpr qsizetype kMaxSocketPath = 107;
 
+bool AddressOf(const QByteArray& path, sockaddr_un* address) {
+    if (path.isEmpty() || path.size() > kMaxSocketPath) return false;
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+int RemainingMs(const QDeadlineTimer& deadline) {
+    return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, 1 << 30));
+}
+
+// Waits for `events` on `fd` until the deadline.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, RemainingMs(deadline));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
+
+bool Connect(int fd, const sockaddr_un& address, const QDeadlineTimer& deadline) {
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno == EINPROGRESS) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            return WaitFor(fd, POLLOUT, deadline) && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+                   error == 0;
+        }
+        // A listener whose queue is full: try again until the deadline.
+        if (errno != EAGAIN || deadline.hasExpired()) return false;
+        ::poll(nullptr, 0, 10);
+    }
+}
+
+bool SendAll(int fd, const char* data, std::size_t size, const QDeadlineTimer& deadline) {
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-ActivationChannel::ActivationChannel(QObject* parent) : QObject(parent), m_server(new QLocalServer(this)) {
-    m_server->setObjectName(QStringLiteral("activationServer"));
-    connect(m_server, &QLocalServer::newConnection, this, &ActivationChannel::OnNewConnection);
-}
+ActivationChannel::ActivationChannel(QObject* parent) : QObject(parent) {}
+
+ActivationChannel::~ActivationChannel() { Close(); }
 
 QString ActivationChannel::SocketPath(const QString& name) {
     const QString folder = QString::fromStdString(InstanceLock::LockFolder());
@@ -32,47 +110,107 @@ QString ActivationChannel::SocketPath(const QString& name) {
     return folder + QLatin1Char('/') + QString::fromLatin1(hash) + QStringLiteral(".sock");
 }
 
+void ActivationChannel::Close() {
+    while (!m_peers.empty()) Drop(m_peers.begin()->first);
+    if (m_fd < 0) return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_path.constData());
+    m_path.clear();
+}
+
 bool ActivationChannel::Listen(const QString& name) {
-    m_server->close();
+    Close();
     mkdir(InstanceLock::LockFolder().c_str(), 0700);
-    const QString path = SocketPath(name);
-    QLocalServer::removeServer(path);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    return m_server->listen(path);
+    const QByteArray path = QFile::encodeName(SocketPath(name));
+    sockaddr_un address;
+    if (!AddressOf(path, &address)) return false;
+    ::unlink(path.constData());
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return false;
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
+    // The lock folder is the user's own already; the socket is as well.
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), SOMAXCONN) != 0) {
+        ::unlink(path.constData());
+        return false;
+    }
+    m_fd = fd.release();
+    m_path = path;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    m_notifier->setObjectName(QStringLiteral("activationServer"));
+    connect(m_notifier, &QSocketNotifier::activated, this, &ActivationChannel::OnNewConnection);
+    return true;
 }
 
 bool ActivationChannel::Activate(const QString& name, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(SocketPath(name));
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
-    socket.write(kRequest);
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || socket.bytesAvailable() > kMaxLine) return false;
-        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return false;
+    sockaddr_un address;
+    if (!AddressOf(QFile::encodeName(SocketPath(name)), &address)) return false;
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0 || !Connect(fd.get(), address, deadline) ||
+        !SendAll(fd.get(), kRequest, sizeof kRequest - 1, deadline))
+        return false;
+    QByteArray received;
+    while (!received.contains('\n')) {
+        if (received.size() > kMaxLine || !WaitFor(fd.get(), POLLIN, deadline)) return false;
+        char buffer[kMaxLine];
+        const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n <= 0) return false;
+        received.append(buffer, n);
     }
-    return socket.readLine(kMaxLine) == kAnswer;
+    return received.left(received.indexOf('\n') + 1) == kAnswer;
 }
 
 void ActivationChannel::OnNewConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+    for (;;) {
+        const int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;  // no more waiting (EAGAIN), or nothing to be done about it
+        }
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        m_peers[fd] = Peer{notifier, {}};
+        connect(notifier, &QSocketNotifier::activated, this, [this, fd] { OnReadable(fd); });
     }
 }
 
-void ActivationChannel::OnReadyRead(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxLine) socket->abort();
+void ActivationChannel::OnReadable(int fd) {
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end()) return;
+    QByteArray& received = it->second.received;
+    bool ended = false;
+    while (received.size() <= kMaxLine) {
+        char buffer[kMaxLine + 1];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            received.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0) {
+        if (ended || received.size() > kMaxLine) Drop(fd);
         return;
     }
-    if (socket->readLine(kMaxLine + 1) != kRequest) {
-        socket->abort();
-        return;
-    }
-    // Answer before the window work, so the other copy can end at once.
-    socket->write(kAnswer);
-    socket->flush();
-    socket->disconnectFromServer();
-    emit activationRequested();
+    const bool asked = received.left(end + 1) == kRequest;
+    // Answer before the window work, so the other copy can end at once; a copy that has gone
+    // away already needs no answer.
+    if (asked) (void)::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    Drop(fd);
+    if (asked) emit activationRequested();
+}
+
+void ActivationChannel::Drop(int fd) {
+    const auto it = m_peers.find(fd);
+    if (it == m_peers.end()) return;
+    it->second.notifier->setEnabled(false);
+    it->second.notifier->deleteLater();
+    m_peers.erase(it);
+    ::close(fd);
 }

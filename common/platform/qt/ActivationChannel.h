@@ -1,21 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+#include <map>
+
+class QSocketNotifier;
 
 // How a second copy of the program asks the running one to restore and raise its window: a
-// local socket named like the instance lock, beside the lock files. The copy that holds the
-// lock listens; a copy refused by the lock calls Activate and ends.
+// local (AF_UNIX) socket named like the instance lock, beside the lock files. The copy that
+// holds the lock listens; a copy refused by the lock calls Activate and ends.
 class ActivationChannel : public QObject {
     Q_OBJECT
 public:
     explicit ActivationChannel(QObject* parent = nullptr);
+    ~ActivationChannel() override;
 
     // Listens on the socket of `name`, replacing a socket file left by a copy that died (the
-    // caller holds the lock, so no live copy listens there).
+    // caller holds the lock, so no live copy listens there). Only this user may connect.
     bool Listen(const QString& name);
     // Connects to the copy listening on `name`, sends "activate\n" and waits for "ok\n".
     // False when nobody listens (at once) or no answer comes within `timeoutMs`.
@@ -28,8 +31,18 @@ signals:
     void activationRequested();
 
 private:
-    void OnNewConnection();
-    void OnReadyRead(QLocalSocket* socket);
+    struct Peer {
+        QSocketNotifier* notifier = nullptr;
+        QByteArray received;
+    };
 
-    QLocalServer* m_server = nullptr;
+    void Close();
+    void OnNewConnection();
+    void OnReadable(int fd);
+    void Drop(int fd);
+
+    int m_fd = -1;
+    QByteArray m_path;  // the socket file, while listening
+    QSocketNotifier* m_notifier = nullptr;
+    std::map<int, Peer> m_peers;
 };

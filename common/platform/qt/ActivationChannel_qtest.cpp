@@ -3,7 +3,6 @@
 #include "common/platform/qt/KeyState.h"
 
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -88,18 +88,43 @@ private slots:
         QCOMPARE(answered.load(), 1);
     }
 
+    // A request that is not the one line "activate" (or no line within the limit) is refused:
+    // the connection is closed without an answer.
+    void anotherRequestDoesNotActivate_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("other words") << QByteArray("activate now\n");
+        QTest::newRow("no line end, too long") << QByteArray(100, 'a');
+    }
     void anotherRequestDoesNotActivate() {
+        QFETCH(QByteArray, request);
         ActivationChannel channel;
         QVERIFY(channel.Listen(QStringLiteral("VIDEVUVA")));
         QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
-        QLocalSocket client;
-        QSignalSpy closed(&client, &QLocalSocket::disconnected);
-        client.connectToServer(ActivationChannel::SocketPath(QStringLiteral("VIDEVUVA")));
-        QVERIFY(client.waitForConnected(10000));
-        client.write("activate now\n");
-        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 10000);
+        const int fd = Connect(ActivationChannel::SocketPath(QStringLiteral("VIDEVUVA")));
+        QVERIFY(fd >= 0);
+        QCOMPARE(::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL),
+                 static_cast<ssize_t>(request.size()));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT(ClosedByPeer(fd, &answer), 10000);
+        ::close(fd);
         QCOMPARE(requested.count(), 0);
-        QCOMPARE(client.readAll(), QByteArray());
+        QCOMPARE(answer, QByteArray());
+    }
+
+    // Only this user may reach the socket; it goes with the channel.
+    void theSocketIsTheUsersOwn() {
+        const QByteArray path = QFile::encodeName(ActivationChannel::SocketPath(QStringLiteral("OWN")));
+        {
+            ActivationChannel channel;
+            QVERIFY(channel.Listen(QStringLiteral("OWN")));
+            struct stat st{};
+            QCOMPARE(lstat(path.constData(), &st), 0);
+            QVERIFY(S_ISSOCK(st.st_mode));
+            QCOMPARE(st.st_mode & 077, 0u);
+            QCOMPARE(st.st_uid, getuid());
+        }
+        QVERIFY(!QFile::exists(QString::fromUtf8(path)));
+        QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), 30000));
     }
 
     void shiftStateCanBeForcedForTests() {
@@ -113,6 +138,30 @@ private slots:
     }
 
 private:
+    // A client socket connected to `path` (non-blocking), or -1.
+    static int Connect(const QString& path) {
+        const QByteArray bytes = QFile::encodeName(path);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    // Whether the other end has closed `fd`; what it sent goes to *received.
+    static bool ClosedByPeer(int fd, QByteArray* received) {
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                received->append(buffer, n);
+                continue;
+            }
+            return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

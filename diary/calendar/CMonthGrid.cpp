@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -45,18 +46,49 @@ void CMonthGrid::UpdateCell(int position)
     update(ToQRect(m_model.layout(m_nIndex).cell(position - 1).cellRect));
 }
 
-void CMonthGrid::paintEvent(QPaintEvent*)
+void CMonthGrid::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setFont(font());
     painter.fillRect(rect(), ToQColor(kColourWhite));
+    // A change of day repaints two cells: the others, which could draw nothing inside them,
+    // are not drawn (their text is what costs).
+    const QRegion& dirty = event->region();
     const MonthLayout& layout = m_model.layout(m_nIndex);
-    PaintCell(painter, layout.title(), false, false);
-    PaintCell(painter, layout.sunHead(), false, false);
-    PaintCell(painter, layout.weekHead(), false, false);
-    for (int i = 0; i < layout.dayCount(); ++i)
-        PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1),
-                  m_model.IsToday(m_nIndex, i + 1));
+    for (const DayCell* head : {&layout.title(), &layout.sunHead(), &layout.weekHead()}) {
+        if (Touches(*head, dirty))
+            PaintCell(painter, *head, false, false);
+    }
+    for (int i = 0; i < layout.dayCount(); ++i) {
+        if (Touches(layout.cell(i), dirty))
+            PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1),
+                      m_model.IsToday(m_nIndex, i + 1));
+    }
+}
+
+bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty)
+{
+    if (dirty.intersects(ToQRect(cell.cellRect)))
+        return true;
+    const QString text = QString::fromStdString(cell.text);
+    auto it = m_textWidths.constFind(text);
+    if (it == m_textWidths.constEnd())
+        it = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    // The text centred in its rectangle, one line high, with a margin for the rounding of its
+    // place and the glyphs' overhang.
+    constexpr int kMargin = 2;
+    const QRect r = ToQRect(cell.textRect);
+    const int width = *it + 2 * kMargin;
+    const int height = fontMetrics().height() + 2 * kMargin;
+    const QRect reach(r.left() + (r.width() - width) / 2, r.top() + (r.height() - height) / 2, width, height);
+    return dirty.intersects(reach);
+}
+
+void CMonthGrid::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_textWidths.clear();
+    QWidget::changeEvent(event);
 }
 
 void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 class CalendarModel;
 struct DayCell;
 class QPainter;
+class QRegion;
 
 // One month of the calendar: paints the layout that the calendar model keeps for grid
 // `index` (title, weekday header, day cells with today, the selection and the holidays) and
@@ -25,13 +28,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     void PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const;
+    // Whether what `cell` paints may reach into `dirty`: its cell, and its text wherever that
+    // reaches (a text wider than its rectangle is not cut off).
+    bool Touches(const DayCell& cell, const QRegion& dirty);
 
     CalendarModel& m_model;
     int m_nIndex;
+    QHash<QString, int> m_textWidths;  // of the grid's font, measured once
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 
 #include <unistd.h>
@@ -219,6 +220,31 @@ private slots:
         QFile file(QStringLiteral("2001/03.hol"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
+    }
+
+    // A change of day or of a holiday mark repaints only the cells it changes: what the window
+    // shows then is each grid as it paints whole (days, weeks and months on from today, with
+    // holiday marks set and taken off on the way).
+    void partialRepaintsShowTheWholeGrid()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        for (int step = 0; step < 45; ++step) {
+            if (step % 7 == 3)
+                m_model->ToggleHoliday();
+            else
+                QVERIFY(m_model->Move(step % 11 == 5, step % 13 == 6 ? MoveWeek : MoveDay));
+            QCoreApplication::processEvents();
+            for (CMonthGrid* grid : m_sink->grids) {
+                const QRect r(grid->mapTo(m_window.get(), QPoint()), grid->size());
+                const QImage shown = m_window->screen()
+                                         ->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height())
+                                         .toImage()
+                                         .convertToFormat(QImage::Format_RGB32);
+                const QImage whole = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                QVERIFY2(shown == whole, qPrintable(QStringLiteral("step %1, grid %2").arg(step).arg(grid->index())));
+            }
+        }
     }
 
     void september1752ShowsNineteenDays()

@@ -5,7 +5,11 @@
 #include "diary/pages/PaneKind.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
+
+#include <memory>
 
 const QColor CDayCaption::kStripColour(192, 192, 192);
 const QColor CDayCaption::kTodayColour(255, 255, 0);
@@ -20,19 +24,71 @@ namespace {
 const QColor kEdgeLight(255, 255, 255);
 const QColor kEdgeDark(64, 64, 64);
 
+// The captions' texts in one font, measured and laid out once: each date stands in the three
+// rows of both views as the days go by, a label and the weekday names in every caption. The
+// cache goes with the last caption (so with the fonts it holds) or when the font changes.
+struct CachedText {
+    int width = 0;
+    bool prepared = false;
+    QStaticText layout;
+};
+struct TextCache {
+    QFont font;
+    qreal height = 0;  // and its size in pixels, which QFont's == does not compare
+    QHash<QString, CachedText> texts;
+};
+std::unique_ptr<TextCache> g_textCache;
+int g_nCaptions = 0;
+constexpr qsizetype kMaxCachedTexts = 64;
+
+CachedText& Cached(const QFont& font, const QString& text) {
+    const qreal height = QFontMetricsF(font).height();
+    if (!g_textCache || !(g_textCache->font == font) || g_textCache->height != height) {
+        g_textCache = std::make_unique<TextCache>();
+        g_textCache->font = font;
+        g_textCache->height = height;
+    }
+    auto it = g_textCache->texts.find(text);
+    if (it == g_textCache->texts.end()) {
+        if (g_textCache->texts.size() >= kMaxCachedTexts) {
+            g_textCache->texts.clear();
+        }
+        CachedText measured;
+        measured.width = QFontMetrics(font).horizontalAdvance(text);
+        it = g_textCache->texts.insert(text, measured);
+    }
+    return *it;
+}
+
+int TextWidth(const QFont& font, const QString& text) { return Cached(font, text).width; }
+
+const QStaticText& TextLayout(const QFont& font, const QString& text) {
+    CachedText& cached = Cached(font, text);
+    if (!cached.prepared) {
+        cached.layout.setTextFormat(Qt::PlainText);
+        cached.layout.setText(text);
+        cached.layout.prepare(QTransform(), font);
+        cached.prepared = true;
+    }
+    return cached.layout;
+}
+
 // Draws `text` on one line in `r`, vertically centred, left- or right-aligned, over a
 // background of its own extent (the opaque text drawing of the strip), clipped to `r`.
 void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight, const QColor& fg,
               const QColor& bg) {
+    const QFont font = p.font();
     const QFontMetrics fm = p.fontMetrics();
-    const int width = fm.horizontalAdvance(text);
+    const int width = TextWidth(font, text);
     const int x = alignRight ? r.right() + 1 - width : r.left();
     const int y = r.top() + (r.height() - fm.height()) / 2;
     p.save();
     p.setClipRect(r);
     p.fillRect(QRect(x, y, width, fm.height()), bg);
     p.setPen(fg);
-    p.drawText(x, y + fm.ascent(), text);
+    // The baseline at y + ascent, as drawText(x, y + ascent) puts it: a laid-out text is
+    // placed by its top, the font's exact ascent above its baseline.
+    p.drawStaticText(QPointF(x, y + fm.ascent() - QFontMetricsF(font).ascent()), TextLayout(font, text));
     p.restore();
 }
 
@@ -41,6 +97,13 @@ void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight,
 CDayCaption::CDayCaption(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dayCaption"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    ++g_nCaptions;
+}
+
+CDayCaption::~CDayCaption() {
+    if (--g_nCaptions == 0) {
+        g_textCache.reset();
+    }
 }
 
 void CDayCaption::SetPosition(int nKind, int nRow) {
@@ -63,7 +126,7 @@ QRect CDayCaption::TextRect() const {
 }
 
 int CDayCaption::WeekdayLeft() const {
-    return TextRect().left() + QFontMetrics(font()).horizontalAdvance(m_strText.left(m_nPlaceholderChars));
+    return TextRect().left() + TextWidth(font(), m_strText.left(m_nPlaceholderChars));
 }
 
 void CDayCaption::paintEvent(QPaintEvent*) {
@@ -71,12 +134,12 @@ void CDayCaption::paintEvent(QPaintEvent*) {
     p.setFont(font());
     const QRect all = rect();
     p.fillRect(all, kStripColour);
-    p.setPen(kEdgeLight);
-    p.drawLine(all.topLeft(), all.topRight());
-    p.drawLine(all.topLeft(), all.bottomLeft());
-    p.setPen(kEdgeDark);
-    p.drawLine(all.bottomLeft(), all.bottomRight());
-    p.drawLine(all.topRight(), all.bottomRight());
+    // The edge's four lines, as the pixel rows and columns they are (far cheaper to fill than
+    // to draw as lines), in the order that leaves the dark corners dark.
+    p.fillRect(QRect(all.left(), all.top(), all.width(), 1), kEdgeLight);
+    p.fillRect(QRect(all.left(), all.top(), 1, all.height()), kEdgeLight);
+    p.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), kEdgeDark);
+    p.fillRect(QRect(all.right(), all.top(), 1, all.height()), kEdgeDark);
     if (!m_bShow) {
         return;
     }

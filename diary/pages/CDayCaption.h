@@ -18,6 +18,7 @@ public:
     static const QColor kWorkdayColour;   // 0, 0, 255
 
     explicit CDayCaption(QWidget* parent = nullptr);
+    ~CDayCaption() override;
 
     void SetPosition(int nKind, int nRow);
     // Rebuilds the text and the marks from the row's day; the caller repaints.

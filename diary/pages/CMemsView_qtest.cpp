@@ -92,6 +92,18 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString* text, std::fu
     timer->start();
 }
 
+// A plain text edit set up as a page edit is, to compare with one.
+struct PlainEdit : QPlainTextEdit {
+    PlainEdit() {
+        setViewportMargins(1, 0, 1, 0);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+    }
+};
+
 }  // namespace
 
 class CMemsViewTest : public QObject {
@@ -303,14 +315,6 @@ private slots:
         for (int i = 0; i < 60; ++i) {
             text += QStringLiteral("line %1\n").arg(i);
         }
-        struct PlainEdit : QPlainTextEdit {
-            PlainEdit() {
-                setViewportMargins(1, 0, 1, 0);
-                setFrameShape(QFrame::NoFrame);
-                setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                document()->setDocumentMargin(0);
-            }
-        };
         for (int height = 40; height <= 120; ++height) {
             CPageEdit page;
             PlainEdit plain;
@@ -356,6 +360,47 @@ private slots:
             const QImage drawn = bar->grab().toImage();
             QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
         }
+    }
+
+    // A page draws its text exactly as a plain text edit does: when it is shown, and after
+    // typing into it.
+    void pageDrawsLikeAPlainEdit() {
+        QString text;
+        for (int i = 0; i < 12; ++i) {
+            text += QStringLiteral("%1行目の予定：会議室で打ち合わせ ｶｲｷﾞ meeting at 10:00, long enough to wrap\n").arg(i);
+        }
+        QWidget both;
+        both.setFocusPolicy(Qt::StrongFocus);  // holds the focus, so that neither draws a caret
+        auto* page = new CPageEdit(&both);
+        auto* plain = new PlainEdit;
+        plain->setParent(&both);
+        int x = 0;
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(page), static_cast<QPlainTextEdit*>(plain)}) {
+            e->setFont(m_plans->font());
+            e->setGeometry(x, 0, 230, 140);
+            e->setPlainText(text);
+            x += 240;
+        }
+        both.resize(480, 140);
+        both.show();
+        both.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&both));
+        both.setFocus();
+        auto same = [&] { return page->viewport()->grab().toImage() == plain->viewport()->grab().toImage(); };
+        QVERIFY(same());
+        for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(page), static_cast<QPlainTextEdit*>(plain)}) {
+            QTextCursor cursor(e->document());
+            cursor.movePosition(QTextCursor::Down);
+            cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+            e->setTextCursor(cursor);
+            QTest::keyClicks(e, QStringLiteral("added words"));
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        both.setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(page->toPlainText(), plain->toPlainText());
+        QVERIFY(same());
+        page->document()->setModified(false);
     }
 
     void deletedTextLeavesAnEmptyFile() {

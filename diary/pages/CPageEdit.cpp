@@ -39,6 +39,9 @@ CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
     // The edit's own handling of a page step in the bar (it scrolls by whole lines) was
     // connected to the bar it made itself.
     connect(bar, SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
+    // Lines are laid out as their text comes in; kept, the layouts need not be made again to
+    // draw the lines (a new page is drawn at once). Told before the layout is made.
+    connect(document(), &QTextDocument::contentsChange, this, &CPageEdit::KeepLayouts);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -90,6 +93,14 @@ void CPageEdit::ShowEmpty() {
         return;
     }
     ShowText(std::u16string());
+}
+
+void CPageEdit::KeepLayouts(int from, int, int charsAdded) {
+    const QTextDocument* doc = document();
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + charsAdded;
+         block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+    }
 }
 
 void CPageEdit::ApplyReadOnly() {

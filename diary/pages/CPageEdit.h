@@ -58,6 +58,7 @@ private:
     // Program-set text, unmodified, with no undo history.
     void ShowText(const std::u16string& text);
     void ShowEmpty();
+    void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();
 
     int m_nKind = 0;

@@ -8,6 +8,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/search/CSearchCombo.h"
 #include "diary/shell/CDateEdit.h"
+#include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
 #include "diary/shell/ShellGlobals.h"
@@ -229,8 +230,11 @@ bool CMainFrame::CreateToolBar() {
     m_wndToolBar->setFloatable(false);
     m_wndToolBar->setIconSize(QSize(kToolbarImageWidth, kToolbarImageHeight));
     m_wndToolBar->toggleViewAction()->setVisible(false);
-    m_wndToolBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } "
-                                               "QToolBar::separator { width: 8px; }"));
+    // Its spacing, margins and separators (a style sheet would do the same, at a cost at every
+    // polish and paint of the toolbar and all its children).
+    auto* style = new CToolBarStyle;
+    style->setParent(this);
+    m_wndToolBar->setStyle(style);
     m_wndToolBar->setFixedHeight(kToolBarHeight);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
@@ -246,7 +250,8 @@ bool CMainFrame::CreateToolBar() {
             m_wndDateEdit->setFixedWidth(kDateFieldWidth);
             m_wndToolBar->addWidget(m_wndDateEdit);
         } else if (entry.id == ID_SEPARATOR) {
-            m_wndToolBar->addSeparator();
+            if (QWidget* separator = m_wndToolBar->widgetForAction(m_wndToolBar->addSeparator()))
+                separator->setStyle(style);
         } else {
             QAction* a = m_commands.at(entry.id);
             const QImage image = CDiaryResources::Image(entry.image);

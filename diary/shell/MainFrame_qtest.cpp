@@ -174,6 +174,37 @@ private slots:
         QVERIFY(!bar->toggleViewAction()->isVisible());
     }
 
+    // The toolbar is laid out and drawn exactly as under the style sheet "QToolBar { spacing:
+    // 0px; padding: 0px; } QToolBar::separator { width: 8px; }" over the application's style.
+    void toolbarAsUnderItsStyleSheet() {
+        QVERIFY(Start());
+        auto* bar = m_frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
+        QVERIFY(bar);
+        auto snapshot = [bar] {
+            QCoreApplication::processEvents();
+            QStringList places;
+            for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (w->isVisible()) {
+                    const QRect r = w->geometry();
+                    places << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                  .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                }
+            }
+            return std::make_pair(places, bar->grab().toImage());
+        };
+        const auto ours = snapshot();
+        QVERIFY(ours.first.size() >= 25);
+        for (QWidget* w : bar->findChildren<QWidget*>()) {
+            if (w->style() == bar->style() && w != bar) w->setStyle(nullptr);
+        }
+        bar->setStyle(nullptr);
+        bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 8px; }"));
+        const auto sheet = snapshot();
+        QCOMPARE(ours.first, sheet.first);
+        QVERIFY(ours.second == sheet.second);
+    }
+
     void statusBarPanes() {
         QVERIFY(Start());
         auto* pane = m_frame->findChild<QLabel*>(QStringLiteral("messagePane"));

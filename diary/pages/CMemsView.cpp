@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QInputMethod>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -19,6 +20,11 @@ CMemsView* g_pLastView = nullptr;
 CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pageView"));
     setFocusPolicy(Qt::ClickFocus);
+    // The lines between the rows show the view's own window background, white like a page.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    setPalette(pal);
+    setAutoFillBackground(true);
     setFont(DiaryGothicFont(9));
     const QFontMetrics fm(font());
     m_nCaptionHeight = ((fm.height() + fm.leading()) * 4) / 3;

@@ -189,6 +189,13 @@ private slots:
         QCOMPARE(edit->palette().color(QPalette::Inactive, QPalette::Highlight),
                  edit->palette().color(QPalette::Active, QPalette::Highlight));
         QCOMPARE(edit->font(), m_plans->font());
+        // The margins beside the text are the page's own white, not the window's grey.
+        const QImage image = m_plans->grab().toImage();
+        const QColor base = edit->palette().color(QPalette::Base);
+        const QRect at = edit->geometry();
+        QCOMPARE(QColor(image.pixel(at.left(), at.center().y())), base);
+        QCOMPARE(QColor(image.pixel(at.left() + edit->viewport()->geometry().right() + 1, at.center().y())), base);
+        QCOMPARE(QColor(image.pixel(at.center().x(), at.top() - 1)), base);  // between caption and edit
     }
 
     void hiddenRows_data() {

@@ -55,7 +55,12 @@ CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
         pal.setColor(QPalette::Inactive, role, pal.color(QPalette::Active, role));
     }
+    // The 1-pixel margins beside the text belong to the page: they take its background.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Window, pal.color(group, QPalette::Base));
+    }
     setPalette(pal);
+    setAutoFillBackground(true);
     setObjectName(QStringLiteral("pageEdit"));
 }
 

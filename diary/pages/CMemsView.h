@@ -18,8 +18,9 @@ public:
 
     // The pane's kind (KindPlans, KindDiary): names the view, its rows and their globals.
     void SetKind(int nKind);
-    // Saves and empties the rows, then shows the three days. Returns false, changing
-    // nothing, when a changed page could not be written and the user chose Cancel.
+    // Saves the rows, then shows the three days: each shown row's page replaces its text, a
+    // hidden row is emptied. Returns false, changing nothing, when a changed page could not
+    // be written and the user chose Cancel.
     bool ShowDays(int nCurRow, const CalDate* pDays);
     // Writes the changed pages of rows 0, 1, 2. When one cannot be written, a message box
     // names the day and the reason and offers Retry, Discard (that change) or Cancel: with

@@ -85,7 +85,17 @@ TEST_F(PageDurabilityTest, AKilledWriterLeavesTheOldOrTheNewPageWhole) {
                 }
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(next() % 30000));
+        if (kill % 8 == 7) {
+            // Now and then the kill waits for a new generation to be in place, so that kills
+            // land after finished saves too however slow the machine is.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (WhichGeneration(ReadBytes("2001/02/05.dia"), kLines) <= last &&
+                   std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(next() % 30000));
+        }
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -18,6 +18,23 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// A second copy, on another thread, asks the listening channel: it is answered, and the channel
+// announces exactly one activation.
+void ExpectOneActivation(ActivationChannel& channel, const QString& name) {
+    QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
+    std::atomic<int> answered{-1};
+    std::unique_ptr<QThread> second(QThread::create([&] { answered = ActivationChannel::Activate(name, 10000); }));
+    second->start();
+    QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    QVERIFY(second->wait(10000));
+    QCOMPARE(answered.load(), 1);
+    QCOMPARE(requested.count(), 1);
+}
+
+}  // namespace
+
 class ActivationChannelTest : public QObject {
     Q_OBJECT
 
@@ -39,14 +56,7 @@ private slots:
         QFETCH(QString, name);
         ActivationChannel channel;
         QVERIFY(channel.Listen(name));
-        QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
-        std::atomic<int> answered{-1};
-        std::unique_ptr<QThread> second(QThread::create([&] { answered = ActivationChannel::Activate(name, 10000); }));
-        second->start();
-        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
-        QVERIFY(second->wait(10000));
-        QCOMPARE(answered.load(), 1);
-        QCOMPARE(requested.count(), 1);
+        ExpectOneActivation(channel, name);
     }
 
     void nobodyListeningFailsAtOnce() {
@@ -79,13 +89,7 @@ private slots:
 
         ActivationChannel channel;
         QVERIFY(channel.Listen(name));
-        QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
-        std::atomic<int> answered{-1};
-        std::unique_ptr<QThread> second(QThread::create([&] { answered = ActivationChannel::Activate(name, 10000); }));
-        second->start();
-        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
-        QVERIFY(second->wait(10000));
-        QCOMPARE(answered.load(), 1);
+        ExpectOneActivation(channel, name);
     }
 
     // A request that is not the one line "activate" (or no line within the limit) is refused:

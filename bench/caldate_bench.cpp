@@ -20,36 +20,29 @@ std::atomic<std::uint64_t> g_allocations{0};
 // and takes them for a mismatch; they are a matched pair.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
-void* operator new(std::size_t size)
-{
+void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
+    if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
-void* operator new[](std::size_t size)
-{
+void* operator new[](std::size_t size) {
     return operator new(size);
 }
 
-void operator delete(void* p) noexcept
-{
+void operator delete(void* p) noexcept {
     std::free(p);
 }
 
-void operator delete[](void* p) noexcept
-{
+void operator delete[](void* p) noexcept {
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
-{
+void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-void operator delete[](void* p, std::size_t) noexcept
-{
+void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -66,25 +59,19 @@ struct Walk {
     Clock::duration elapsed{};
 };
 
-double NsPerStep(const Walk& walk)
-{
-    return std::chrono::duration<double, std::nano>(walk.elapsed).count() /
-           static_cast<double>(walk.steps);
+double NsPerStep(const Walk& walk) {
+    return std::chrono::duration<double, std::nano>(walk.elapsed).count() / static_cast<double>(walk.steps);
 }
 
-void Report(benchmark::State& state, const Walk& walk)
-{
-    state.counters["steps"] =
-        benchmark::Counter(static_cast<double>(walk.steps), benchmark::Counter::kAvgIterations);
+void Report(benchmark::State& state, const Walk& walk) {
+    state.counters["steps"] = benchmark::Counter(static_cast<double>(walk.steps), benchmark::Counter::kAvgIterations);
     state.counters["ns_per_step"] = NsPerStep(walk);
-    state.counters["allocs_per_step"] =
-        static_cast<double>(walk.allocations) / static_cast<double>(walk.steps);
+    state.counters["allocs_per_step"] = static_cast<double>(walk.allocations) / static_cast<double>(walk.steps);
 }
 
 // The floor: the same walk over a plain triple with a fixed length table and a leap test,
 // no month facts, no September 1752.
-void BM_FloorPlainTriple(benchmark::State& state)
-{
+void BM_FloorPlainTriple(benchmark::State& state) {
     static const int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     Walk walk;
     for (auto _ : state) {
@@ -112,8 +99,7 @@ void BM_FloorPlainTriple(benchmark::State& state)
 }
 BENCHMARK(BM_FloorPlainTriple)->Unit(benchmark::kMillisecond);
 
-void BM_ShiftOneDayYears1To9999(benchmark::State& state)
-{
+void BM_ShiftOneDayYears1To9999(benchmark::State& state) {
     Walk walk;
     for (auto _ : state) {
         const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
@@ -129,8 +115,7 @@ void BM_ShiftOneDayYears1To9999(benchmark::State& state)
         walk.allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
     Report(state, walk);
-    if (g_floorNsPerStep > 0)
-        state.counters["ratio_to_floor"] = NsPerStep(walk) / g_floorNsPerStep;
+    if (g_floorNsPerStep > 0) state.counters["ratio_to_floor"] = NsPerStep(walk) / g_floorNsPerStep;
 }
 BENCHMARK(BM_ShiftOneDayYears1To9999)->Unit(benchmark::kMillisecond);
 

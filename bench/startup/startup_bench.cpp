@@ -155,9 +155,12 @@ int main(int argc, char** argv) {
     Program minimal{"minimal_window", own + "/minimal_window", {}, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg.rfind("--runs=", 0) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-        else if (arg.rfind("--program=", 0) == 0) diary.path = std::string(arg.substr(10));
-        else if (arg.rfind("--minimal=", 0) == 0) minimal.path = std::string(arg.substr(10));
+        if (arg.rfind("--runs=", 0) == 0)
+            runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (arg.rfind("--program=", 0) == 0)
+            diary.path = std::string(arg.substr(10));
+        else if (arg.rfind("--minimal=", 0) == 0)
+            minimal.path = std::string(arg.substr(10));
         else {
             std::fprintf(stderr, "usage: startup_bench [--runs=N] [--program=PATH] [--minimal=PATH]\n");
             return 2;

@@ -131,11 +131,17 @@ Utf8Char DecodeUtf8At(const unsigned char* p, std::size_t left) {
     char32_t c;
     char32_t min;
     if (b >= 0xC2 && b <= 0xDF) {
-        length = 2; c = b & 0x1F; min = 0x80;
+        length = 2;
+        c = b & 0x1F;
+        min = 0x80;
     } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3; c = b & 0x0F; min = 0x800;
+        length = 3;
+        c = b & 0x0F;
+        min = 0x800;
     } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4; c = b & 0x07; min = 0x10000;
+        length = 4;
+        c = b & 0x07;
+        min = 0x10000;
     } else {
         return {0, 0};
     }

@@ -27,8 +27,7 @@ mode_t CurrentUmask() {
         char line[256];
         unsigned mask = 0;
         bool found = false;
-        while (!found && std::fgets(line, sizeof line, f))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
         std::fclose(f);
         if (found) return static_cast<mode_t>(mask);
     }
@@ -131,7 +130,8 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + name + ".XXXXXX";
+    std::string temp =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + name + ".XXXXXX";
 
     struct stat old;
     const bool exists = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);

@@ -18,9 +18,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.ok()); }
     void TearDown() override { InjectWriteFaultForTesting(0); }
 
-    void Write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     std::string Read(const std::string& path) {
         std::string bytes;
         EXPECT_TRUE(ReadWholeFile(path, &bytes).ok()) << path;
@@ -57,7 +55,7 @@ TEST_F(FileSystemTest, ListDirectoryTellsFoldersFromRegularFiles) {
     std::map<std::string, std::pair<bool, bool>> got;
     for (const DirEntry& e : entries) got[e.name] = {e.isFolder, e.isFile};
     const std::map<std::string, std::pair<bool, bool>> expected = {
-        {"2001", {true, false}},      {"05.pla", {false, true}},   {"link-folder", {true, false}},
+        {"2001", {true, false}},      {"05.pla", {false, true}},    {"link-folder", {true, false}},
         {"link-file", {false, true}}, {"dangling", {false, false}}, {"fifo", {false, false}},
         {"日記.dia", {false, true}},
     };

@@ -29,7 +29,9 @@ bool IsUsableName(const std::string& name) {
 
 }  // namespace
 
-InstanceLock::~InstanceLock() { Release(); }
+InstanceLock::~InstanceLock() {
+    Release();
+}
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     Release();
@@ -102,4 +104,6 @@ std::string InstanceLock::LockFolder() {
     return "/tmp/Videvuva-" + std::to_string(geteuid());
 }
 
-std::string InstanceLock::LockPath(const std::string& name) { return LockFolder() + "/" + name + ".lock"; }
+std::string InstanceLock::LockPath(const std::string& name) {
+    return LockFolder() + "/" + name + ".lock";
+}

@@ -6,8 +6,8 @@
 
 // A named single-instance lock held by one process at a time: an flock on a lock file named
 // after the (already upper-cased) name, in the folder Videvuva of $XDG_RUNTIME_DIR, or, without
-// it, in a per-user folder under /tmp; either is made with mode 0700 and must be the user's own. The kernel drops the lock when its process ends,
-// even by SIGKILL, so no stale lock survives a crash.
+// it, in a per-user folder under /tmp; either is made with mode 0700 and must be the user's own. The kernel drops the
+// lock when its process ends, even by SIGKILL, so no stale lock survives a crash.
 class InstanceLock {
 public:
     enum class Result { Acquired, HeldElsewhere, Failed };

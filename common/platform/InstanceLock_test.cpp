@@ -124,15 +124,12 @@ TEST_F(InstanceLockTest, LockFolderFallsBackToAPerUserFolderInTmp) {
 
 TEST(InstanceLockName, IsTheSectionUpperCasedInCodePage932) {
     const std::pair<std::string, std::string> cases[] = {
-        {"Videvuva", "VIDEVUVA"},
-        {"videvuva", "VIDEVUVA"},
-        {"日記", "日記"},
-        {"ｄｉａｒｙ 2", "ＤＩＡＲＹ 2"},
-        {"ヂa", "ヂA"},       // ヂ is 83 61: its trail byte is no 'a'
-        {"表z", "表Z"},       // 表 is 95 5C
-        {"café", "CAFé"},     // not code page 932: ASCII only
-        {"ａé", "ａé"},
-        {"", ""},
+        {"Videvuva", "VIDEVUVA"}, {"videvuva", "VIDEVUVA"},
+        {"日記", "日記"},         {"ｄｉａｒｙ 2", "ＤＩＡＲＹ 2"},
+        {"ヂa", "ヂA"},    // ヂ is 83 61: its trail byte is no 'a'
+        {"表z", "表Z"},    // 表 is 95 5C
+        {"café", "CAFé"},  // not code page 932: ASCII only
+        {"ａé", "ａé"},           {"", ""},
     };
     for (const auto& [section, name] : cases) EXPECT_EQ(InstanceLock::NameForSection(section), name) << section;
 }

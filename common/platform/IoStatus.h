@@ -4,9 +4,9 @@
 
 // The result of a file-system operation: success, or what failed, where and why.
 struct IoStatus {
-    int code = 0;        // errno value; 0 = success
-    std::string step;    // what was attempted: "mkdir", "open", "read", "write", "fsync", "rename", ...
-    std::string path;    // the path it was attempted on, as the caller gave it
+    int code = 0;      // errno value; 0 = success
+    std::string step;  // what was attempted: "mkdir", "open", "read", "write", "fsync", "rename", ...
+    std::string path;  // the path it was attempted on, as the caller gave it
 
     bool ok() const { return code == 0; }
     std::string Reason() const;   // the system's text for `code`

@@ -38,8 +38,7 @@ std::string MbsUpr(std::string_view text) {
         const std::size_t length = CharLength(out, i);
         if (length == 2) {
             const auto trail = static_cast<unsigned char>(out[i + 1]);
-            if (b == 0x82 && trail >= 0x81 && trail <= 0x9A)
-                out[i + 1] = static_cast<char>(trail - 0x21);
+            if (b == 0x82 && trail >= 0x81 && trail <= 0x9A) out[i + 1] = static_cast<char>(trail - 0x21);
         } else if (b >= 'a' && b <= 'z') {
             out[i] = static_cast<char>(b - 'a' + 'A');
         }

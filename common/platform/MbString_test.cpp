@@ -22,14 +22,16 @@ TEST(MbString, MbsStrStepsWholeCharacters) {
         {"abc", "c", 4, kMbsNpos},
         {"ab", "abc", 0, kMbsNpos},
         {"ABC", "abc", 0, kMbsNpos},
-        {"\x83\x41", "A", 0, kMbsNpos},              // the trail byte of ア is 'A'
-        {"\x83\x41" "A", "A", 0, 2},
-        {"\x95\x5C\\", "\\", 0, 2},                  // the trail byte of 表 is '\'
-        {"\x82\xA0\x82\xA0", "\xA0\x82", 0, kMbsNpos}, // across two characters
-        {"\x81\x83\x41", "\x83\x41", 0, kMbsNpos},  // 81 83 is one character
-        {"\x81\x83\x41", "\x83\x41", 1, 1},         // stepping begins at the start offset
-        {"x\x82\x60", "A", 0, kMbsNpos},             // full-width and half-width differ
-        {"a\x83", "\x83", 0, 1},                     // a lead byte at the end
+        {"\x83\x41", "A", 0, kMbsNpos},  // the trail byte of ア is 'A'
+        {"\x83\x41"
+         "A",
+         "A", 0, 2},
+        {"\x95\x5C\\", "\\", 0, 2},                     // the trail byte of 表 is '\'
+        {"\x82\xA0\x82\xA0", "\xA0\x82", 0, kMbsNpos},  // across two characters
+        {"\x81\x83\x41", "\x83\x41", 0, kMbsNpos},      // 81 83 is one character
+        {"\x81\x83\x41", "\x83\x41", 1, 1},             // stepping begins at the start offset
+        {"x\x82\x60", "A", 0, kMbsNpos},                // full-width and half-width differ
+        {"a\x83", "\x83", 0, 1},                        // a lead byte at the end
         {"\x83\x61\x83\x61", "\x61\x83", 0, kMbsNpos},
     };
     for (const Case& c : cases) {
@@ -73,11 +75,11 @@ TEST(MbString, MbsUprChangesOnlyLettersAToZ) {
         {"az AZ 09 @[`{", "AZ AZ 09 @[`{"},
         {"\x82\x81\x82\x82\x82\x9A", "\x82\x60\x82\x61\x82\x79"},  // ａｂｚ -> ＡＢＺ
         {"\x82\x80\x82\x9B\x82\x60", "\x82\x80\x82\x9B\x82\x60"},  // around ａ..ｚ, and Ａ
-        {"x\x83\x61y", "X\x83\x61Y"},                                // ヂ keeps its trail 'a'
-        {"\x83\xBF\x84\x70", "\x83\xBF\x84\x70"},                    // Greek and Cyrillic stay
-        {"\xB1\xDF", "\xB1\xDF"},                                    // half-width katakana
-        {"\x93\xFA\x8B\x4C", "\x93\xFA\x8B\x4C"},                    // 日記
-        {"a\x82", "A\x82"},                                          // a lead byte at the end
+        {"x\x83\x61y", "X\x83\x61Y"},                              // ヂ keeps its trail 'a'
+        {"\x83\xBF\x84\x70", "\x83\xBF\x84\x70"},                  // Greek and Cyrillic stay
+        {"\xB1\xDF", "\xB1\xDF"},                                  // half-width katakana
+        {"\x93\xFA\x8B\x4C", "\x93\xFA\x8B\x4C"},                  // 日記
+        {"a\x82", "A\x82"},                                        // a lead byte at the end
         {"", ""},
     };
     for (const Case& c : cases) {

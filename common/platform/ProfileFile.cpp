@@ -16,7 +16,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -24,7 +26,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -139,11 +143,13 @@ IoStatus CreateParentFolders(const std::string& path) {
     return IoStatus::Success();
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 // The file with the key set to `value`; false when the file already says so.
-bool Modify(std::string_view bytes, const std::string& section, const std::string& key,
-            const std::string& value, std::string* out) {
+bool Modify(std::string_view bytes, const std::string& section, const std::string& key, const std::string& value,
+            std::string* out) {
     const std::vector<Line> lines = SplitLines(bytes);
     std::string_view eol = "\n";
     if (!lines.empty() && !lines.front().end.empty()) eol = lines.front().end;
@@ -233,28 +239,32 @@ int GetPrivateProfileInt(const std::string& path, const std::string& section, co
     for (; i < value.size(); ++i) {
         const char c = value[i];
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else break;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            break;
         n = n * base + digit;
     }
     if (negative) n = 0u - n;
     return static_cast<std::int32_t>(n);
 }
 
-std::string GetPrivateProfileString(const std::string& path, const std::string& section,
-                                    const std::string& key, const std::string& def) {
+std::string GetPrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                    const std::string& def) {
     std::string value;
     return LookUp(path, section, key, &value) ? value : def;
 }
 
-IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
-                                   const std::string& key, const std::string& value) {
+IoStatus WritePrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                   const std::string& value) {
     // Names and values that the file could not give back as they are written are refused.
     const std::string_view k = Trim(key);
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || k.empty() ||
-        k.front() == '[' || key.find('=') != std::string::npos)
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) || k.empty() || k.front() == '[' ||
+        key.find('=') != std::string::npos)
         return IoStatus::Failure(EINVAL, "write", path);
 
     if (IoStatus made = CreateParentFolders(path); !made.ok()) return made;

@@ -22,9 +22,9 @@ std::string ProfilePath(const std::string& fileName);
 int GetPrivateProfileInt(const std::string& path, const std::string& section, const std::string& key, int def);
 
 // GetPrivateProfileStringA for one key: `def` when missing.
-std::string GetPrivateProfileString(const std::string& path, const std::string& section,
-                                    const std::string& key, const std::string& def);
+std::string GetPrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                    const std::string& def);
 
 // WritePrivateProfileStringA with a non-null value: creates file, section or key as needed.
-IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
-                                   const std::string& key, const std::string& value);
+IoStatus WritePrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
+                                   const std::string& value);

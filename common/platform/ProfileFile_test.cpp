@@ -63,13 +63,26 @@ TEST_F(ProfileFileTest, IntegersAreReadAsWindowsReadsThem) {
         int expected;
     };
     const Case cases[] = {
-        {"Videvuva", "x", 12},    {"Videvuva", "y", -5},     {"Videvuva", "cx", 0},
-        {"Videvuva", "cy", -1},   {"Videvuva", "w0", 42},    {"Videvuva", "w1", 31},
-        {"Videvuva", "big", -834729262},                      {"Videvuva", "wrap", -1},
-        {"Videvuva", "neg", -16}, {"Videvuva", "plus", 7},   {"Videvuva", "sign", 0},
-        {"Videvuva", "quoted", 12}, {"Videvuva", "blank", -1}, {"VIDEVUVA", "X", 12},
-        {"Videvuva", "missing", -1}, {"Other", "x", -1},     {"日記", "x", 8},
-        {"ａｂ", "x", -1},        {"ＡＢ", "x", 9},          {"", "x", -1},
+        {"Videvuva", "x", 12},
+        {"Videvuva", "y", -5},
+        {"Videvuva", "cx", 0},
+        {"Videvuva", "cy", -1},
+        {"Videvuva", "w0", 42},
+        {"Videvuva", "w1", 31},
+        {"Videvuva", "big", -834729262},
+        {"Videvuva", "wrap", -1},
+        {"Videvuva", "neg", -16},
+        {"Videvuva", "plus", 7},
+        {"Videvuva", "sign", 0},
+        {"Videvuva", "quoted", 12},
+        {"Videvuva", "blank", -1},
+        {"VIDEVUVA", "X", 12},
+        {"Videvuva", "missing", -1},
+        {"Other", "x", -1},
+        {"日記", "x", 8},
+        {"ａｂ", "x", -1},
+        {"ＡＢ", "x", 9},
+        {"", "x", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " " + c.key);
@@ -97,22 +110,21 @@ TEST_F(ProfileFileTest, WritesChangeOnlyWhatTheyWrite) {
     Write("A", "w0", "130");
     Write("B", "cx", "640");
     Write("日記", "x", "-4");
-    EXPECT_EQ(Get(),
-              "; written by hand\n"
-              "[A]\n"
-              "x=1\n"
-              "garbage line\n"
-              "y = 20\n"
-              "x=3\n"
-              "w0=130\n"
-              "\n"
-              "[B]\n"
-              "cx=640\n"
-              "[a]\n"
-              "w0=5\n"
-              "\n"
-              "[日記]\n"
-              "x=-4\n");
+    EXPECT_EQ(Get(), "; written by hand\n"
+                     "[A]\n"
+                     "x=1\n"
+                     "garbage line\n"
+                     "y = 20\n"
+                     "x=3\n"
+                     "w0=130\n"
+                     "\n"
+                     "[B]\n"
+                     "cx=640\n"
+                     "[a]\n"
+                     "w0=5\n"
+                     "\n"
+                     "[日記]\n"
+                     "x=-4\n");
     EXPECT_EQ(GetPrivateProfileInt(m_path, "A", "x", 0), 1);
     EXPECT_EQ(GetPrivateProfileInt(m_path, "a", "w0", 0), 130);
 }

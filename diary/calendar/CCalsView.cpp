@@ -10,8 +10,7 @@
 
 CCalsView* g_pCalsView = nullptr;
 
-CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this)
-{
+CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this) {
     g_pCalsView = this;
     setObjectName(QStringLiteral("calsView"));
     // A click into the calendar gives the focus straight back to the pages.
@@ -24,14 +23,11 @@ CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(
     createGrids();
 }
 
-CCalsView::~CCalsView()
-{
-    if (g_pCalsView == this)
-        g_pCalsView = nullptr;
+CCalsView::~CCalsView() {
+    if (g_pCalsView == this) g_pCalsView = nullptr;
 }
 
-void CCalsView::createGrids()
-{
+void CCalsView::createGrids() {
     const int h = m_nRowHeight;
     for (int i = 0; i < CalendarModel::kGrids; ++i) {
         m_grids[i] = new CMonthGrid(m_model, i, this);
@@ -39,109 +35,87 @@ void CCalsView::createGrids()
     }
 }
 
-QSize CCalsView::sizeHint() const
-{
+QSize CCalsView::sizeHint() const {
     return QSize(7 * m_nColWidth + 4, 3 * 8 * m_nRowHeight);
 }
 
-bool CCalsView::ShowDate(const CalDate* pDate)
-{
+bool CCalsView::ShowDate(const CalDate* pDate) {
     return m_model.ShowDate(pDate);
 }
 
-bool CCalsView::GoToday()
-{
+bool CCalsView::GoToday() {
     return m_model.GoToday();
 }
 
-bool CCalsView::SetThreeYearMode(bool on)
-{
+bool CCalsView::SetThreeYearMode(bool on) {
     return m_model.SetThreeYearMode(on);
 }
 
-bool CCalsView::Move(bool backward, MoveKind kind)
-{
+bool CCalsView::Move(bool backward, MoveKind kind) {
     return m_model.Move(backward, kind);
 }
 
-void CCalsView::ToggleHoliday()
-{
+void CCalsView::ToggleHoliday() {
     m_model.ToggleHoliday();
 }
 
-bool CCalsView::SaveAll(bool bClear)
-{
+bool CCalsView::SaveAll(bool bClear) {
     return m_model.SaveAll(bClear);
 }
 
-void CCalsView::focusInEvent(QFocusEvent* event)
-{
+void CCalsView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (g_pLastView)
-        g_pLastView->setFocus(Qt::OtherFocusReason);
+    if (g_pLastView) g_pLastView->setFocus(Qt::OtherFocusReason);
 }
 
-bool CCalsView::SavePages(bool bClear)
-{
+bool CCalsView::SavePages(bool bClear) {
     // Both views save before either is emptied: when the user stays after a failed save in
     // the diary, the plans must still show their day, or what is typed there next is lost.
     for (CMemsView* view : g_pPageView) {
-        if (view && !view->SavePages(false))
-            return false;
+        if (view && !view->SavePages(false)) return false;
     }
     if (bClear) {
         for (CMemsView* view : g_pPageView) {
-            if (view)
-                view->SavePages(true);  // nothing is left to write: this only empties the rows
+            if (view) view->SavePages(true);  // nothing is left to write: this only empties the rows
         }
     }
     return true;
 }
 
-void CCalsView::ShowDays(int nCurRow, const CalDate* pDays)
-{
+void CCalsView::ShowDays(int nCurRow, const CalDate* pDays) {
     // The model has had the pages saved just before, so the views' own save has nothing
     // left to write and cannot refuse.
     for (CMemsView* view : g_pPageView) {
-        if (view)
-            view->ShowDays(nCurRow, pDays);
+        if (view) view->ShowDays(nCurRow, pDays);
     }
 }
 
-void CCalsView::FocusCurrentPage()
-{
-    if (CMemsView* plans = g_pPageView[KindPlans])
-        plans->FocusCurrentPage(0, 0);
+void CCalsView::FocusCurrentPage() {
+    if (CMemsView* plans = g_pPageView[KindPlans]) plans->FocusCurrentPage(0, 0);
 }
 
-void CCalsView::RepaintCaptions()
-{
+void CCalsView::RepaintCaptions() {
     for (CMemsView* view : g_pPageView) {
-        if (view)
-            view->RepaintCaptions();
+        if (view) view->RepaintCaptions();
     }
 }
 
-void CCalsView::GridChanged(int grid)
-{
+void CCalsView::GridChanged(int grid) {
     m_grids[grid]->update();
 }
 
-void CCalsView::CellChanged(int grid, int position)
-{
+void CCalsView::CellChanged(int grid, int position) {
     m_grids[grid]->UpdateCell(position);
 }
 
-bool CCalsView::RetryHolidaySave(int, const MonthHolidays& month, const IoStatus& status)
-{
-    const QString text =
-        QString::fromUtf8("%1年%2月の休日を保存できませんでした。\nファイル: %3\n理由: %4")
-            .arg(month.year())
-            .arg(month.month())
-            .arg(QString::fromStdString(month.path()))
-            .arg(QString::fromLocal8Bit(status.Reason()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text,
-                    QMessageBox::Retry | QMessageBox::Discard, window());
+bool CCalsView::RetryHolidaySave(int, const MonthHolidays& month, const IoStatus& status) {
+    const QString text = QString::fromUtf8("%1年%2月の休日を保存できませんでした。\nファイル: %3\n理由: %4")
+                             .arg(month.year())
+                             .arg(month.month())
+                             .arg(QString::fromStdString(month.path()))
+                             .arg(QString::fromLocal8Bit(status.Reason()));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text, QMessageBox::Retry | QMessageBox::Discard,
+                    window());
     box.setObjectName(QStringLiteral("holidaySaveError"));
     box.setDefaultButton(QMessageBox::Retry);
     return box.exec() == QMessageBox::Retry;

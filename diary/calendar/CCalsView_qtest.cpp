@@ -25,27 +25,23 @@
 
 namespace {
 
-CalDate Day(int y, int m, int d)
-{
+CalDate Day(int y, int m, int d) {
     CalDate date;
     date.Set(y, m, d);
     return date;
 }
 
-QByteArray FileBytes(const QString& path)
-{
+QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-int CountRed(const QImage& image)
-{
+int CountRed(const QImage& image) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb c = image.pixel(x, y);
-            if (qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80)
-                ++n;
+            if (qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80) ++n;
         }
     }
     return n;
@@ -64,8 +60,7 @@ class CCalsViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<CalendarTestFolder>();
         QVERIFY(m_dir->ok());
 
@@ -86,18 +81,15 @@ private slots:
         QCOMPARE(g_pCalsView, m_view);
         QVERIFY(m_view->ShowDate(nullptr));
     }
-    void cleanup()
-    {
+    void cleanup() {
         InjectWriteFaultForTesting(0);
         m_window.reset();
         m_dir.reset();
     }
 
-    void startUpShowsTodayWithTheFocusInItsPlans()
-    {
+    void startUpShowsTodayWithTheFocusInItsPlans() {
         QCOMPARE(m_view->objectName(), QStringLiteral("calsView"));
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(m_view->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)));
+        for (int i = 0; i < 3; ++i) QVERIFY(m_view->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)));
         QCOMPARE(g_gridDates[0].month, 2);
         QCOMPARE(g_gridDates[2].month, 4);
         QCOMPARE(g_pageDates[0].DayNumber(), 14);
@@ -108,24 +100,21 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
         // The grid geometry follows the font.
         const CMonthGrid* bottom = m_view->grid(2);
-        QCOMPARE(bottom->geometry(), QRect(2, 16 * m_view->rowHeight(), 7 * m_view->colWidth(),
-                                           8 * m_view->rowHeight()));
+        QCOMPARE(bottom->geometry(),
+                 QRect(2, 16 * m_view->rowHeight(), 7 * m_view->colWidth(), 8 * m_view->rowHeight()));
     }
 
-    void aClickShowsTheDayInBothViews()
-    {
+    void aClickShowsTheDayInBothViews() {
         ClickDay(2, 2);
         QCOMPARE(g_selDate.month, 4);
         QCOMPARE(g_selDate.DayNumber(), 2);
         QCOMPARE(g_pageDates[0].DayNumber(), 1);
-        QCOMPARE(g_pPageView[KindDiary]->caption(1)->text(),
-                 g_pPageView[KindPlans]->caption(1)->text());
+        QCOMPARE(g_pPageView[KindDiary]->caption(1)->text(), g_pPageView[KindPlans]->caption(1)->text());
         QVERIFY(g_pPageView[KindPlans]->caption(1)->IsCurrent());
         QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
     }
 
-    void threeYearDisplayHidesTheRowsWithout29February()
-    {
+    void threeYearDisplayHidesTheRowsWithout29February() {
         QVERIFY(m_view->SetThreeYearMode(true));
         QVERIFY(m_view->IsThreeYearMode());
         const CalDate february = Day(2001, 2, 15);
@@ -139,8 +128,7 @@ private slots:
         }
     }
 
-    void ctrlClickWritesTheFileAndRecoloursTheCaption()
-    {
+    void ctrlClickWritesTheFileAndRecoloursTheCaption() {
         const CalDate date = Day(2001, 3, 16);
         QVERIFY(m_view->ShowDate(&date));
         CDayCaption* saturday = g_pPageView[KindPlans]->caption(2);  // 17 March
@@ -155,24 +143,20 @@ private slots:
         QCOMPARE(FileBytes("2001/03.hol"), QByteArray("04\r\n11\r\n16\r\n17\r\n18\r\n25\r\n"));
     }
 
-    void aFailedHolidayWriteAsksRetryOrDiscard_data()
-    {
+    void aFailedHolidayWriteAsksRetryOrDiscard_data() {
         QTest::addColumn<bool>("retry");
         QTest::newRow("retry after the obstacle is gone") << true;
         QTest::newRow("discard") << false;
     }
-    void aFailedHolidayWriteAsksRetryOrDiscard()
-    {
+    void aFailedHolidayWriteAsksRetryOrDiscard() {
         QFETCH(bool, retry);
         const CalDate date = Day(2001, 3, 16);
         QVERIFY(m_view->ShowDate(&date));
         QVERIFY(ReplaceFileAtomically("2001", "in the way").ok());  // where the year folder goes
         Answered seen;
-        AnswerNextBox(retry ? QMessageBox::Retry : QMessageBox::Discard, &seen,
-                      [retry] {
-                          if (retry)
-                              std::remove("2001");
-                      });
+        AnswerNextBox(retry ? QMessageBox::Retry : QMessageBox::Discard, &seen, [retry] {
+            if (retry) std::remove("2001");
+        });
         ClickDay(1, 17, Qt::ControlModifier);
         QCOMPARE(seen.objectName, QStringLiteral("holidaySaveError"));
         QCOMPARE(seen.title, QStringLiteral("Videvuva"));
@@ -191,8 +175,7 @@ private slots:
         }
     }
 
-    void aPageThatCannotBeSavedKeepsTheDay()
-    {
+    void aPageThatCannotBeSavedKeepsTheDay() {
         CPageEdit* page = g_pPageView[KindPlans]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), page);
         QTest::keyClicks(page, QStringLiteral("plans"));
@@ -218,8 +201,7 @@ private slots:
         QCOMPARE(FileBytes("2001/03/15.pla"), QByteArray("plans"));
     }
 
-    void aCancelledSaveAllKeepsBothViewsOnTheirDay()
-    {
+    void aCancelledSaveAllKeepsBothViewsOnTheirDay() {
         CPageEdit* plans = g_pPageView[KindPlans]->edit(1);
         CPageEdit* diary = g_pPageView[KindDiary]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), plans);
@@ -246,8 +228,7 @@ private slots:
         QVERIFY(plans->toPlainText().isEmpty());
     }
 
-    void theCalendarHandsTheFocusBackToThePages()
-    {
+    void theCalendarHandsTheFocusBackToThePages() {
         CPageEdit* page = g_pPageView[KindPlans]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), page);
         m_view->setFocus();
@@ -259,8 +240,7 @@ private slots:
         QVERIFY(!m_view->hasFocus());
     }
 
-    void saveAllWritesThePages()
-    {
+    void saveAllWritesThePages() {
         CPageEdit* page = g_pPageView[KindDiary]->edit(0);
         page->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), page);
@@ -270,8 +250,7 @@ private slots:
     }
 
 private:
-    void ClickDay(int grid, int day, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    void ClickDay(int grid, int day, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const MonthLayout& layout = m_view->model().layout(grid);
         const int p = DayIndexFromNumber(day, g_gridDates[grid].isSep1752);
         const CellRect& r = layout.cell(p - 1).cellRect;
@@ -280,9 +259,7 @@ private:
     }
 
     // Answers the next modal message box with `button`, after `before`, noting what it said.
-    void AnswerNextBox(QMessageBox::StandardButton button, Answered* seen,
-                       std::function<void()> before = {})
-    {
+    void AnswerNextBox(QMessageBox::StandardButton button, Answered* seen, std::function<void()> before = {}) {
         *seen = {};
         auto poll = std::make_shared<std::function<void()>>();
         *poll = [=]() {
@@ -294,8 +271,7 @@ private:
             seen->objectName = box->objectName();
             seen->title = box->windowTitle();
             seen->text = box->text();
-            if (before)
-                before();
+            if (before) before();
             if (QAbstractButton* b = box->button(button))
                 b->click();
             else

@@ -11,22 +11,19 @@ namespace {
 
 CMonthGrid::BeepFunction g_beep = nullptr;
 
-QColor ToQColor(Colour c)
-{
+QColor ToQColor(Colour c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 // Win32 rectangles leave out their right and bottom edges, as QRect's width and height do.
-QRect ToQRect(const CellRect& r)
-{
+QRect ToQRect(const CellRect& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 }  // namespace
 
 CMonthGrid::CMonthGrid(CalendarModel& model, int index, QWidget* parent)
-    : QWidget(parent), m_model(model), m_nIndex(index)
-{
+    : QWidget(parent), m_model(model), m_nIndex(index) {
     setObjectName(QStringLiteral("monthGrid%1").arg(index));
     // Like a static control: a click does not take the focus (the calendar view passes it on
     // to the pages), only an explicit setFocus does.
@@ -34,20 +31,16 @@ CMonthGrid::CMonthGrid(CalendarModel& model, int index, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CMonthGrid::SetBeepForTesting(BeepFunction beep)
-{
+void CMonthGrid::SetBeepForTesting(BeepFunction beep) {
     g_beep = beep;
 }
 
-void CMonthGrid::UpdateCell(int position)
-{
-    if (position < 1 || position > MonthLayout::kMaxDays)
-        return;
+void CMonthGrid::UpdateCell(int position) {
+    if (position < 1 || position > MonthLayout::kMaxDays) return;
     update(ToQRect(m_model.layout(m_nIndex).cell(position - 1).cellRect));
 }
 
-void CMonthGrid::paintEvent(QPaintEvent* event)
-{
+void CMonthGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
     painter.fillRect(rect(), ToQColor(kColourWhite));
@@ -56,24 +49,19 @@ void CMonthGrid::paintEvent(QPaintEvent* event)
     const QRegion& dirty = event->region();
     const MonthLayout& layout = m_model.layout(m_nIndex);
     for (const DayCell* head : {&layout.title(), &layout.sunHead(), &layout.weekHead()}) {
-        if (Touches(*head, dirty))
-            PaintCell(painter, *head, false, false);
+        if (Touches(*head, dirty)) PaintCell(painter, *head, false, false);
     }
     for (int i = 0; i < layout.dayCount(); ++i) {
         if (Touches(layout.cell(i), dirty))
-            PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1),
-                      m_model.IsToday(m_nIndex, i + 1));
+            PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1), m_model.IsToday(m_nIndex, i + 1));
     }
 }
 
-bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty)
-{
-    if (dirty.intersects(ToQRect(cell.cellRect)))
-        return true;
+bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty) {
+    if (dirty.intersects(ToQRect(cell.cellRect))) return true;
     const QString text = QString::fromStdString(cell.text);
     auto it = m_textWidths.constFind(text);
-    if (it == m_textWidths.constEnd())
-        it = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    if (it == m_textWidths.constEnd()) it = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
     // The text centred in its rectangle, one line high, with a margin for the rounding of its
     // place and the glyphs' overhang.
     constexpr int kMargin = 2;
@@ -84,15 +72,12 @@ bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty)
     return dirty.intersects(reach);
 }
 
-void CMonthGrid::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::FontChange)
-        m_textWidths.clear();
+void CMonthGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) m_textWidths.clear();
     QWidget::changeEvent(event);
 }
 
-void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const
-{
+void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const {
     const QColor white = ToQColor(kColourWhite);
     if (selected) {
         const CellRect& r = cell.cellRect;
@@ -110,12 +95,10 @@ void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected
     // Opaque text, as in a fresh device context: on yellow in today's cell, white elsewhere.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(background);
-    painter.drawText(ToQRect(cell.textRect), Qt::AlignCenter | Qt::TextSingleLine,
-                     QString::fromStdString(cell.text));
+    painter.drawText(ToQRect(cell.textRect), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(cell.text));
 }
 
-void CMonthGrid::mousePressEvent(QMouseEvent* event)
-{
+void CMonthGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->position().toPoint();
         m_model.Click(m_nIndex, at.x(), at.y(), event->modifiers() & Qt::ControlModifier);
@@ -125,13 +108,11 @@ void CMonthGrid::mousePressEvent(QMouseEvent* event)
 
 // The second press of a double click is no click of its own: a quick Ctrl double click
 // toggles a holiday once, as the first press did, instead of turning it back.
-void CMonthGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void CMonthGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void CMonthGrid::focusInEvent(QFocusEvent* event)
-{
+void CMonthGrid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (g_beep)
         g_beep();

@@ -21,26 +21,20 @@ namespace {
 class GridSink : public CalendarSink {
 public:
     bool SavePages(bool) override { return true; }
-    void ShowDays(int nCurRow, const CalDate* pDays) override
-    {
+    void ShowDays(int nCurRow, const CalDate* pDays) override {
         curRow = nCurRow;
         shownDay = pDays[1];
         ++shown;
     }
     void FocusCurrentPage() override {}
     void RepaintCaptions() override {}
-    void GridChanged(int grid) override
-    {
-        if (grids[grid])
-            grids[grid]->update();
+    void GridChanged(int grid) override {
+        if (grids[grid]) grids[grid]->update();
     }
-    void CellChanged(int grid, int position) override
-    {
-        if (grids[grid])
-            grids[grid]->UpdateCell(position);
+    void CellChanged(int grid, int position) override {
+        if (grids[grid]) grids[grid]->UpdateCell(position);
     }
-    bool RetryHolidaySave(int, const MonthHolidays&, const IoStatus&) override
-    {
+    bool RetryHolidaySave(int, const MonthHolidays&, const IoStatus&) override {
         ++failures;
         return false;
     }
@@ -53,31 +47,25 @@ public:
 };
 
 int g_beeps = 0;
-void CountBeep()
-{
+void CountBeep() {
     ++g_beeps;
 }
 
-bool IsRed(QRgb c)
-{
+bool IsRed(QRgb c) {
     return qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80;
 }
-bool IsBlue(QRgb c)
-{
+bool IsBlue(QRgb c) {
     return qBlue(c) > qRed(c) + 80 && qBlue(c) > qGreen(c) + 80;
 }
-bool IsDark(QRgb c)
-{
+bool IsDark(QRgb c) {
     return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110;
 }
 
-int Count(const QImage& image, const CellRect& r, bool (*test)(QRgb))
-{
+int Count(const QImage& image, const CellRect& r, bool (*test)(QRgb)) {
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
-            if (test(image.pixel(x, y)))
-                ++n;
+            if (test(image.pixel(x, y))) ++n;
         }
     }
     return n;
@@ -89,8 +77,7 @@ class CMonthGridTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         m_dir = std::make_unique<CalendarTestFolder>();
         QVERIFY(m_dir->ok());
 
@@ -110,8 +97,7 @@ private slots:
         m_window->resize(7 * w + 4, 24 * h);
         QVERIFY(m_model->ShowDate(nullptr));
     }
-    void cleanup()
-    {
+    void cleanup() {
         m_window.reset();
         m_model.reset();
         m_sink.reset();
@@ -119,23 +105,18 @@ private slots:
         m_dir.reset();
     }
 
-    void objectNames()
-    {
+    void objectNames() {
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(m_window->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)),
-                     m_sink->grids[i]);
+            QCOMPARE(m_window->findChild<CMonthGrid*>(QStringLiteral("monthGrid%1").arg(i)), m_sink->grids[i]);
     }
 
-    void paintsTodayTheSelectionAndTheHolidays()
-    {
+    void paintsTodayTheSelectionAndTheHolidays() {
         const QImage image = Grab(1);
         const MonthLayout& layout = m_model->layout(1);
         const DayCell& today = layout.cell(14);  // 15 March, selected and today
         QCOMPARE(QColor(image.pixel(today.cellRect.left, today.cellRect.top)), QColor(0, 255, 0));
-        QCOMPARE(QColor(image.pixel(today.cellRect.right - 1, today.cellRect.bottom - 1)),
-                 QColor(0, 255, 0));
-        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)),
-                 QColor(255, 255, 0));
+        QCOMPARE(QColor(image.pixel(today.cellRect.right - 1, today.cellRect.bottom - 1)), QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)), QColor(255, 255, 0));
         QVERIFY(Count(image, today.textRect, IsDark) > 0);
 
         const DayCell& sunday = layout.cell(17);  // the 18th: red, no frame, white inside
@@ -167,8 +148,7 @@ private slots:
                  0);
     }
 
-    void clickSelectsAndMovesTheFrame()
-    {
+    void clickSelectsAndMovesTheFrame() {
         const MonthLayout& layout = m_model->layout(1);
         const int shown = m_sink->shown;
         QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::NoModifier, Centre(layout, 20));
@@ -178,14 +158,11 @@ private slots:
 
         const QImage image = Grab(1);
         const DayCell& selected = layout.cell(19);
-        QCOMPARE(QColor(image.pixel(selected.cellRect.left, selected.cellRect.top)),
-                 QColor(0, 255, 0));
-        QCOMPARE(QColor(image.pixel(selected.innerRect.left, selected.innerRect.top)),
-                 QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(selected.cellRect.left, selected.cellRect.top)), QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(selected.innerRect.left, selected.innerRect.top)), QColor(Qt::white));
         const DayCell& today = layout.cell(14);  // still today, no longer framed
         QCOMPARE(QColor(image.pixel(today.cellRect.left, today.cellRect.top)), QColor(Qt::white));
-        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)),
-                 QColor(255, 255, 0));
+        QCOMPARE(QColor(image.pixel(today.innerRect.left, today.innerRect.top)), QColor(255, 255, 0));
 
         // A click on the header selects nothing.
         QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::NoModifier,
@@ -193,8 +170,7 @@ private slots:
         QCOMPARE(m_sink->shown, shown + 1);
     }
 
-    void ctrlClickTogglesAndWritesTheHolidayFile()
-    {
+    void ctrlClickTogglesAndWritesTheHolidayFile() {
         const MonthLayout& layout = m_model->layout(1);
         const int shown = m_sink->shown;
         QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 17));
@@ -211,8 +187,7 @@ private slots:
         QCOMPARE(m_sink->failures, 0);
     }
 
-    void aCtrlDoubleClickTogglesOnce()
-    {
+    void aCtrlDoubleClickTogglesOnce() {
         const MonthLayout& layout = m_model->layout(1);
         // A double click arrives as a press, a release, and a double-click event for the second press.
         QTest::mouseClick(m_sink->grids[1], Qt::LeftButton, Qt::ControlModifier, Centre(layout, 17));
@@ -225,8 +200,7 @@ private slots:
     // A change of day or of a holiday mark repaints only the cells it changes: what the window
     // shows then is each grid as it paints whole (days, weeks and months on from today, with
     // holiday marks set and taken off on the way).
-    void partialRepaintsShowTheWholeGrid()
-    {
+    void partialRepaintsShowTheWholeGrid() {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         for (int step = 0; step < 45; ++step) {
@@ -247,8 +221,7 @@ private slots:
         }
     }
 
-    void september1752ShowsNineteenDays()
-    {
+    void september1752ShowsNineteenDays() {
         CalDate date;
         date.Set(1752, 9, 14);
         QVERIFY(m_model->ShowDate(&date));
@@ -256,8 +229,7 @@ private slots:
         QCOMPARE(layout.dayCount(), 19);
         QCOMPARE(QString::fromStdString(layout.cell(2).text), QStringLiteral("14"));
         const QImage image = Grab(1);
-        QCOMPARE(QColor(image.pixel(layout.cell(2).cellRect.left, layout.cell(2).cellRect.top)),
-                 QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(layout.cell(2).cellRect.left, layout.cell(2).cellRect.top)), QColor(0, 255, 0));
         // The 17th and 24th are the month's Sundays.
         QVERIFY(Count(image, layout.cell(5).textRect, IsRed) > 0);
         QVERIFY(Count(image, layout.cell(12).textRect, IsRed) > 0);
@@ -268,8 +240,7 @@ private slots:
         QCOMPARE(Count(image, below, [](QRgb c) { return c != qRgb(255, 255, 255); }), 0);
     }
 
-    void beepsWhenGivenTheFocus()
-    {
+    void beepsWhenGivenTheFocus() {
         CMonthGrid::SetBeepForTesting(CountBeep);
         g_beeps = 0;
         m_window->show();
@@ -285,8 +256,7 @@ private slots:
 private:
     QImage Grab(int grid) { return m_sink->grids[grid]->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    static QPoint Centre(const MonthLayout& layout, int day)
-    {
+    static QPoint Centre(const MonthLayout& layout, int day) {
         const CellRect& r = layout.cell(day - 1).cellRect;
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }

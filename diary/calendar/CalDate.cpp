@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <ctime>
 
-const char* const kDateFieldFormat = "%4d" "\x94\x4E" "%2d" "\x8C\x8E" "%2d" "\x93\xFA";
+const char* const kDateFieldFormat = "%4d"
+                                     "\x94\x4E"
+                                     "%2d"
+                                     "\x8C\x8E"
+                                     "%2d"
+                                     "\x93\xFA";
 const char* const kPagePathFormat = "%4d/%2d/%2d";
 
 namespace {
@@ -14,13 +19,11 @@ TodaySource g_todaySource = nullptr;
 
 }  // namespace
 
-void SetTodaySource(TodaySource source)
-{
+void SetTodaySource(TodaySource source) {
     g_todaySource = source;
 }
 
-void SystemToday(int* year, int* month, int* day)
-{
+void SystemToday(int* year, int* month, int* day) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -29,17 +32,14 @@ void SystemToday(int* year, int* month, int* day)
     *day = local.tm_mday;
 }
 
-void CalDate::Set(int newYear, int newMonth, int dayNumber)
-{
+void CalDate::Set(int newYear, int newMonth, int dayNumber) {
     year = newYear;
     month = newMonth;
     RecalcMonth();
-    if (!invalid)
-        SetDayNumber(dayNumber);
+    if (!invalid) SetDayNumber(dayNumber);
 }
 
-void CalDate::SetToday(const CalDate* from)
-{
+void CalDate::SetToday(const CalDate* from) {
     if (from) {
         *this = *from;
         return;
@@ -49,8 +49,7 @@ void CalDate::SetToday(const CalDate* from)
     Set(y, m, d);
 }
 
-void CalDate::Parse(const char* text, const char* format)
-{
+void CalDate::Parse(const char* text, const char* format) {
     int y = 0, m = 0, d = 0;
     if (std::sscanf(text, format, &y, &m, &d) != 3) {
         invalid = 1;
@@ -59,8 +58,7 @@ void CalDate::Parse(const char* text, const char* format)
     Set(y, m, d);
 }
 
-void CalDate::RecalcMonth()
-{
+void CalDate::RecalcMonth() {
     if (month < 1 || month > 12) {
         invalid = 1;
         return;
@@ -71,8 +69,7 @@ void CalDate::RecalcMonth()
     invalid = (year < 1 || year > 9999) ? 1 : 0;
 }
 
-void CalDate::SetDayNumber(int dayNumber)
-{
+void CalDate::SetDayNumber(int dayNumber) {
     invalid = 0;
     if (dayNumber < 1) {
         invalid = 1;
@@ -87,12 +84,10 @@ void CalDate::SetDayNumber(int dayNumber)
     } else {
         dayIndex = dayNumber;
     }
-    if (dayIndex > monthLength)
-        invalid = 1;
+    if (dayIndex > monthLength) invalid = 1;
 }
 
-void CalDate::SetDayIndex(int a)
-{
+void CalDate::SetDayIndex(int a) {
     if (a > 0)
         dayIndex = a;
     else if (a < 0)
@@ -100,22 +95,17 @@ void CalDate::SetDayIndex(int a)
     invalid = (dayIndex < 1 || dayIndex > monthLength) ? 1 : 0;
 }
 
-int CalDate::DayNumber() const
-{
+int CalDate::DayNumber() const {
     return (isSep1752 && dayIndex > 2) ? dayIndex + 11 : dayIndex;
 }
 
-int CalDate::Weekday() const
-{
-    if (dayIndex < 1)
-        return 0;
+int CalDate::Weekday() const {
+    if (dayIndex < 1) return 0;
     return (firstWeekday + dayIndex - 1) % 7;
 }
 
-void CalDate::Shift(int years, int months, int days, const CalDate* from)
-{
-    if (from)
-        *this = *from;
+void CalDate::Shift(int years, int months, int days, const CalDate* from) {
+    if (from) *this = *from;
     int y = year;
     int m = month;
     int p = dayIndex;
@@ -137,8 +127,7 @@ void CalDate::Shift(int years, int months, int days, const CalDate* from)
         }
         if (p >= 1) {
             const int length = g_monthTable.Length(y, m);
-            if (p <= length)
-                break;
+            if (p <= length) break;
             p -= length;
             ++m;
             continue;
@@ -155,8 +144,7 @@ void CalDate::Shift(int years, int months, int days, const CalDate* from)
     RecalcMonth();
 }
 
-int CalDate::CanMove(int kind, int backward) const
-{
+int CalDate::CanMove(int kind, int backward) const {
     switch (kind) {
     case MoveDay:
         return backward ? !(year <= 1 && month <= 1 && dayIndex <= 1)
@@ -164,33 +152,25 @@ int CalDate::CanMove(int kind, int backward) const
     case MoveWeek:
         return backward ? !(year <= 1 && month <= 1 && dayIndex <= 7)
                         : !(year >= 9999 && month >= 12 && dayIndex >= monthLength - 6);
-    case MoveMonth:
-        return backward ? !(year <= 1 && month <= 1) : !(year >= 9999 && month >= 12);
-    case MoveYear:
-        return backward ? !(year <= 1) : !(year >= 9999);
-    default:
-        return 0;
+    case MoveMonth: return backward ? !(year <= 1 && month <= 1) : !(year >= 9999 && month >= 12);
+    case MoveYear: return backward ? !(year <= 1) : !(year >= 9999);
+    default: return 0;
     }
 }
 
-int CalDate::IndexWithinMonth(int backward, int n) const
-{
-    if (backward)
-        return dayIndex > n ? dayIndex - n : 0;
+int CalDate::IndexWithinMonth(int backward, int n) const {
+    if (backward) return dayIndex > n ? dayIndex - n : 0;
     return dayIndex + n <= monthLength ? dayIndex + n : 0;
 }
 
-int CalDate::IndexBeyondMonth(int backward, int n) const
-{
+int CalDate::IndexBeyondMonth(int backward, int n) const {
     return backward ? dayIndex - n - 1 : dayIndex + n - monthLength;
 }
 
-int CalDate::SameMonth(const CalDate& other) const
-{
+int CalDate::SameMonth(const CalDate& other) const {
     return (year == other.year && month == other.month) ? 1 : 0;
 }
 
-int CalDate::SameDay(const CalDate& other) const
-{
+int CalDate::SameDay(const CalDate& other) const {
     return (SameMonth(other) && dayIndex == other.dayIndex) ? 1 : 0;
 }

@@ -19,7 +19,7 @@ struct CalDate {
     int32_t invalid = 0;
     int32_t year = 0;
     int32_t month = 0;
-    int32_t holiday = 0;       // set only by the calendar for the page dates
+    int32_t holiday = 0;  // set only by the calendar for the page dates
 
     void Set(int year, int month, int dayNumber);
     // Copies `from`, or sets today's local date (see SetTodaySource) when `from` is null.

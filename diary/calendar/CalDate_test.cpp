@@ -15,8 +15,7 @@ namespace {
 
 constexpr int kAny = INT_MIN;  // a field the case does not look at
 
-CalDate Make(int y, int m, int d)
-{
+CalDate Make(int y, int m, int d) {
     CalDate date;
     date.Set(y, m, d);
     return date;
@@ -37,8 +36,7 @@ struct Case {
     int value;
 };
 
-void FixedToday(int* y, int* m, int* d)
-{
+void FixedToday(int* y, int* m, int* d) {
     *y = 2001;
     *m = 3;
     *d = 15;
@@ -306,22 +304,19 @@ const Case kCases[] = {
      2001, 2, 29, 29, kAny, 28, 0, 1, 1, kAny},
 };
 
-void PrintTo(const Case& c, std::ostream* os)
-{
+void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
 class CalDateCase : public ::testing::TestWithParam<Case> {};
 
-void ExpectField(const char* field, int expected, int actual)
-{
+void ExpectField(const char* field, int expected, int actual) {
     if (expected != kAny) {
         EXPECT_EQ(expected, actual) << field;
     }
 }
 
-TEST_P(CalDateCase, Holds)
-{
+TEST_P(CalDateCase, Holds) {
     const Case& c = GetParam();
     const Outcome out = c.run();
     const CalDate& d = out.date;
@@ -337,8 +332,7 @@ TEST_P(CalDateCase, Holds)
     ExpectField("value", c.value, out.value);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name;
     for (const char* p = info.param.name; *p; ++p) {
         const unsigned char ch = static_cast<unsigned char>(*p);
@@ -367,11 +361,9 @@ struct NcalMonth {
 // a weekday line ("Su Mo Tu We Th Fr Sa" once per month column) and week lines. The month
 // columns are found where the weekday line has "Su"; a day's weekday is its field within the
 // column. Blocks of month names with a year after each name are read as well.
-bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error)
-{
-    static const char* const kNames[12] = {"January", "February", "March", "April", "May", "June",
-                                           "July", "August", "September", "October", "November",
-                                           "December"};
+bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error) {
+    static const char* const kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
     std::vector<std::string> lines;
     {
         char buffer[512];
@@ -384,8 +376,7 @@ bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error
                 line.clear();
             }
         }
-        if (!line.empty())
-            lines.push_back(line);
+        if (!line.empty()) lines.push_back(line);
     }
     int year = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -400,8 +391,7 @@ bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error
                 continue;
             }
         }
-        if (line.find("Su Mo Tu We Th Fr Sa") == std::string::npos)
-            continue;
+        if (line.find("Su Mo Tu We Th Fr Sa") == std::string::npos) continue;
         if (i == 0) {
             *error = "weekday line without a month line above it";
             return false;
@@ -413,8 +403,7 @@ bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error
             std::string word;
             while (s >> word) {
                 int m = 0;
-                while (m < 12 && word != kNames[m])
-                    ++m;
+                while (m < 12 && word != kNames[m]) ++m;
                 if (m < 12) {
                     heads.push_back({m + 1, year});
                     continue;
@@ -445,20 +434,16 @@ bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error
         std::size_t j = i + 1;
         for (; j < lines.size(); ++j) {
             const std::string& week = lines[j];
-            if (week.find_first_not_of(' ') == std::string::npos)
-                break;
+            if (week.find_first_not_of(' ') == std::string::npos) break;
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 for (int wd = 0; wd < 7; ++wd) {
                     const std::size_t at = columns[c] + 3 * wd;
-                    if (at >= week.size())
-                        break;
+                    if (at >= week.size()) break;
                     const std::string field = week.substr(at, 2);
                     const std::size_t digit = field.find_first_not_of(' ');
-                    if (digit == std::string::npos)
-                        continue;
+                    if (digit == std::string::npos) continue;
                     NcalMonth& month = (*months)[first + c];
-                    if (month.days.empty())
-                        month.firstWeekday = wd;
+                    if (month.days.empty()) month.firstWeekday = wd;
                     month.days.push_back(std::atoi(field.c_str() + digit));
                 }
             }
@@ -468,10 +453,8 @@ bool ParseNcal(std::FILE* in, std::vector<NcalMonth>* months, std::string* error
     return true;
 }
 
-TEST(CalDateAgainstNcal, EveryMonthOfTheYears1To9999)
-{
-    ASSERT_EQ(0, std::system("command -v ncal >/dev/null 2>&1"))
-        << "ncal (Debian package ncal) is needed by this test";
+TEST(CalDateAgainstNcal, EveryMonthOfTheYears1To9999) {
+    ASSERT_EQ(0, std::system("command -v ncal >/dev/null 2>&1")) << "ncal (Debian package ncal) is needed by this test";
     // All 119988 months in one run: ncal prints whole years when the range covers them.
     std::FILE* pipe = popen("LC_ALL=C ncal -h -b -A 119987 1 1", "r");
     ASSERT_NE(nullptr, pipe);
@@ -497,11 +480,10 @@ TEST(CalDateAgainstNcal, EveryMonthOfTheYears1To9999)
 
         CalDate first;
         first.Set(y, m, 1);
-        if (first.monthLength != static_cast<int>(nm.days.size()) ||
-            first.firstWeekday != nm.firstWeekday || first.invalid) {
-            ADD_FAILURE() << y << "-" << m << ": length " << first.monthLength << " weekday "
-                          << first.firstWeekday << ", ncal " << nm.days.size() << " "
-                          << nm.firstWeekday;
+        if (first.monthLength != static_cast<int>(nm.days.size()) || first.firstWeekday != nm.firstWeekday ||
+            first.invalid) {
+            ADD_FAILURE() << y << "-" << m << ": length " << first.monthLength << " weekday " << first.firstWeekday
+                          << ", ncal " << nm.days.size() << " " << nm.firstWeekday;
             ++mismatches;
             continue;
         }
@@ -509,10 +491,9 @@ TEST(CalDateAgainstNcal, EveryMonthOfTheYears1To9999)
             const int weekday = static_cast<int>((nm.firstWeekday + p) % 7);
             if (walk.year != y || walk.month != m || walk.dayIndex != static_cast<int>(p) + 1 ||
                 walk.DayNumber() != nm.days[p] || walk.Weekday() != weekday || walk.invalid) {
-                ADD_FAILURE() << "walk at " << walk.year << "-" << walk.month << " position "
-                              << walk.dayIndex << " (day " << walk.DayNumber() << ", weekday "
-                              << walk.Weekday() << "), ncal " << y << "-" << m << " day "
-                              << nm.days[p] << " weekday " << weekday;
+                ADD_FAILURE() << "walk at " << walk.year << "-" << walk.month << " position " << walk.dayIndex
+                              << " (day " << walk.DayNumber() << ", weekday " << walk.Weekday() << "), ncal " << y
+                              << "-" << m << " day " << nm.days[p] << " weekday " << weekday;
                 ++mismatches;
                 walk.Set(y, m, nm.days[p]);
             }

@@ -6,10 +6,10 @@
 #include "diary/calendar/MonthLayout.h"
 
 // The program-wide dates. The calendar owns and changes them; everyone else reads them.
-extern CalDate g_selDate;        // the selected day
-extern CalDate g_today;          // today, as taken at start-up and at every go-to-today
-extern CalDate g_gridDates[3];   // the months of grids 0 (top) .. 2; dayIndex = the grid's day
-extern CalDate g_pageDates[3];   // the days of page rows 0 .. 2, with their holiday flags
+extern CalDate g_selDate;       // the selected day
+extern CalDate g_today;         // today, as taken at start-up and at every go-to-today
+extern CalDate g_gridDates[3];  // the months of grids 0 (top) .. 2; dayIndex = the grid's day
+extern CalDate g_pageDates[3];  // the days of page rows 0 .. 2, with their holiday flags
 
 // A day cell of one of the three grids, or none.
 struct CellRef {

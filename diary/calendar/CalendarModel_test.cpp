@@ -24,21 +24,18 @@ public:
         CalDate days[3];
     };
 
-    bool SavePages(bool bClear) override
-    {
+    bool SavePages(bool bClear) override {
         saveFlags.push_back(bClear);
         return savePagesAnswer;
     }
-    void ShowDays(int nCurRow, const CalDate* pDays) override
-    {
+    void ShowDays(int nCurRow, const CalDate* pDays) override {
         shown.push_back({nCurRow, {pDays[0], pDays[1], pDays[2]}});
     }
     void FocusCurrentPage() override { ++focusCalls; }
     void RepaintCaptions() override { ++captionRepaints; }
     void GridChanged(int grid) override { gridsChanged.push_back(grid); }
     void CellChanged(int grid, int position) override { cellsChanged.push_back({grid, position}); }
-    bool RetryHolidaySave(int grid, const MonthHolidays& month, const IoStatus& status) override
-    {
+    bool RetryHolidaySave(int grid, const MonthHolidays& month, const IoStatus& status) override {
         failures.push_back({grid, month.path(), status});
         return onHolidayFailure ? onHolidayFailure() : false;
     }
@@ -60,23 +57,20 @@ public:
     std::function<bool()> onHolidayFailure;
 };
 
-CalDate Date(int y, int m, int d)
-{
+CalDate Date(int y, int m, int d) {
     CalDate date;
     date.Set(y, m, d);
     return date;
 }
 
-std::string Text(const CalDate& d)
-{
+std::string Text(const CalDate& d) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%s", d.year, d.month, d.DayNumber(),
                   d.invalid ? " (invalid)" : "");
     return buffer;
 }
 
-std::string GridMonths()
-{
+std::string GridMonths() {
     std::string text;
     for (const CalDate& d : g_gridDates) {
         char buffer[16];
@@ -86,8 +80,7 @@ std::string GridMonths()
     return text;
 }
 
-std::string ReadText(const std::string& path)
-{
+std::string ReadText(const std::string& path) {
     std::string bytes;
     const IoStatus status = ReadWholeFile(path, &bytes);
     return status.ok() ? bytes : "<" + status.Message() + ">";
@@ -95,22 +88,19 @@ std::string ReadText(const std::string& path)
 
 class CalendarModelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_folder.ok());
         m_model.Init(kH, kW);
     }
 
     // Clicks the middle of the day numbered `day` in grid `grid`.
-    bool ClickDay(int grid, int day, bool ctrl = false)
-    {
+    bool ClickDay(int grid, int day, bool ctrl = false) {
         const int p = DayIndexFromNumber(day, g_gridDates[grid].isSep1752);
         const CellRect& r = m_model.layout(grid).cell(p - 1).cellRect;
         return m_model.Click(grid, (r.left + r.right) / 2, (r.top + r.bottom) / 2, ctrl);
     }
 
-    void ExpectRows(int curRow, const char* d0, const char* d1, const char* d2)
-    {
+    void ExpectRows(int curRow, const char* d0, const char* d1, const char* d2) {
         ASSERT_FALSE(m_sink.shown.empty());
         const FakeSink::Shown& s = m_sink.shown.back();
         EXPECT_EQ(curRow, s.curRow);
@@ -124,8 +114,7 @@ protected:
     CalendarModel m_model{m_sink};
 };
 
-TEST_F(CalendarModelTest, StartUpOnToday)
-{
+TEST_F(CalendarModelTest, StartUpOnToday) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     EXPECT_EQ("2001-02 2001-03 2001-04 ", GridMonths());
     EXPECT_EQ("2001-03-15", Text(g_today));
@@ -142,8 +131,7 @@ TEST_F(CalendarModelTest, StartUpOnToday)
     EXPECT_EQ(0, g_pageDates[0].holiday + g_pageDates[1].holiday + g_pageDates[2].holiday);
 }
 
-TEST_F(CalendarModelTest, TodayStaysMarkedWhenAnotherDateIsShown)
-{
+TEST_F(CalendarModelTest, TodayStaysMarkedWhenAnotherDateIsShown) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     const CalDate april = Date(2001, 4, 10);
     ASSERT_TRUE(m_model.ShowDate(&april));
@@ -168,39 +156,106 @@ struct ShowCase {
     int curRow;
 };
 
-void PrintTo(const ShowCase& c, std::ostream* os)
-{
+void PrintTo(const ShowCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 const ShowCase kShowCases[] = {
-    {"normal display puts the month in the middle", false, 2001, 3, 15,
-     "2001-02 2001-03 2001-04 ", 1, {"2001-03-14", "2001-03-15", "2001-03-16"}, 1},
-    {"January of year 1 goes to the top grid", false, 1, 1, 10, "0001-01 0001-02 0001-03 ", 0,
-     {"0001-01-09", "0001-01-10", "0001-01-11"}, 1},
-    {"1 January 0001 has no day before it", false, 1, 1, 1, "0001-01 0001-02 0001-03 ", 0,
-     {"0000-12-31 (invalid)", "0001-01-01", "0001-01-02"}, 1},
-    {"December 9999 goes to the bottom grid", false, 9999, 12, 31, "9999-10 9999-11 9999-12 ", 2,
-     {"9999-12-30", "9999-12-31", "10000-01-01 (invalid)"}, 1},
-    {"September 1752 rows skip the missing days", false, 1752, 9, 2, "1752-08 1752-09 1752-10 ", 1,
-     {"1752-09-01", "1752-09-02", "1752-09-14"}, 1},
-    {"three-year display puts the year at the bottom", true, 2001, 3, 15,
-     "1999-03 2000-03 2001-03 ", 2, {"1999-03-15", "2000-03-15", "2001-03-15"}, 2},
-    {"three-year display of year 2 uses the middle grid", true, 2, 6, 5,
-     "0001-06 0002-06 0003-06 ", 1, {"0001-06-05", "0002-06-05", "0003-06-05"}, 1},
-    {"three-year display of year 1 uses the top grid", true, 1, 1, 1, "0001-01 0002-01 0003-01 ",
-     0, {"0001-01-01", "0002-01-01", "0003-01-01"}, 0},
-    {"three-year display of 29 February hides the common years", true, 2000, 2, 29,
-     "1998-02 1999-02 2000-02 ", 2,
-     {"1998-02-29 (invalid)", "1999-02-29 (invalid)", "2000-02-29"}, 2},
-    {"three-year display of a day September 1752 lacks", true, 1753, 9, 5,
-     "1751-09 1752-09 1753-09 ", 2, {"1751-09-05", "1752-09-01 (invalid)", "1753-09-05"}, 2},
+    {"normal display puts the month in the middle",
+     false,
+     2001,
+     3,
+     15,
+     "2001-02 2001-03 2001-04 ",
+     1,
+     {"2001-03-14", "2001-03-15", "2001-03-16"},
+     1},
+    {"January of year 1 goes to the top grid",
+     false,
+     1,
+     1,
+     10,
+     "0001-01 0001-02 0001-03 ",
+     0,
+     {"0001-01-09", "0001-01-10", "0001-01-11"},
+     1},
+    {"1 January 0001 has no day before it",
+     false,
+     1,
+     1,
+     1,
+     "0001-01 0001-02 0001-03 ",
+     0,
+     {"0000-12-31 (invalid)", "0001-01-01", "0001-01-02"},
+     1},
+    {"December 9999 goes to the bottom grid",
+     false,
+     9999,
+     12,
+     31,
+     "9999-10 9999-11 9999-12 ",
+     2,
+     {"9999-12-30", "9999-12-31", "10000-01-01 (invalid)"},
+     1},
+    {"September 1752 rows skip the missing days",
+     false,
+     1752,
+     9,
+     2,
+     "1752-08 1752-09 1752-10 ",
+     1,
+     {"1752-09-01", "1752-09-02", "1752-09-14"},
+     1},
+    {"three-year display puts the year at the bottom",
+     true,
+     2001,
+     3,
+     15,
+     "1999-03 2000-03 2001-03 ",
+     2,
+     {"1999-03-15", "2000-03-15", "2001-03-15"},
+     2},
+    {"three-year display of year 2 uses the middle grid",
+     true,
+     2,
+     6,
+     5,
+     "0001-06 0002-06 0003-06 ",
+     1,
+     {"0001-06-05", "0002-06-05", "0003-06-05"},
+     1},
+    {"three-year display of year 1 uses the top grid",
+     true,
+     1,
+     1,
+     1,
+     "0001-01 0002-01 0003-01 ",
+     0,
+     {"0001-01-01", "0002-01-01", "0003-01-01"},
+     0},
+    {"three-year display of 29 February hides the common years",
+     true,
+     2000,
+     2,
+     29,
+     "1998-02 1999-02 2000-02 ",
+     2,
+     {"1998-02-29 (invalid)", "1999-02-29 (invalid)", "2000-02-29"},
+     2},
+    {"three-year display of a day September 1752 lacks",
+     true,
+     1753,
+     9,
+     5,
+     "1751-09 1752-09 1753-09 ",
+     2,
+     {"1751-09-05", "1752-09-01 (invalid)", "1753-09-05"},
+     2},
 };
 
 class ShowDateCase : public CalendarModelTest, public ::testing::WithParamInterface<ShowCase> {};
 
-TEST_P(ShowDateCase, LaysOutTheGridsAndRows)
-{
+TEST_P(ShowDateCase, LaysOutTheGridsAndRows) {
     const ShowCase& c = GetParam();
     if (c.threeYear) {
         ASSERT_TRUE(m_model.SetThreeYearMode(true));
@@ -217,8 +272,7 @@ TEST_P(ShowDateCase, LaysOutTheGridsAndRows)
 
 INSTANTIATE_TEST_SUITE_P(Dates, ShowDateCase, ::testing::ValuesIn(kShowCases));
 
-TEST_F(CalendarModelTest, ThreeYearDisplayOnTodayAndBack)
-{
+TEST_F(CalendarModelTest, ThreeYearDisplayOnTodayAndBack) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     ASSERT_TRUE(m_model.SetThreeYearMode(true));
     EXPECT_TRUE(m_model.threeYear());
@@ -230,8 +284,7 @@ TEST_F(CalendarModelTest, ThreeYearDisplayOnTodayAndBack)
     ExpectRows(1, "2001-03-14", "2001-03-15", "2001-03-16");
 }
 
-TEST_F(CalendarModelTest, ClickOn29FebruaryInTheThreeYearDisplay)
-{
+TEST_F(CalendarModelTest, ClickOn29FebruaryInTheThreeYearDisplay) {
     ASSERT_TRUE(m_model.SetThreeYearMode(true));
     const CalDate february = Date(2001, 2, 15);
     ASSERT_TRUE(m_model.ShowDate(&february));
@@ -244,14 +297,13 @@ TEST_F(CalendarModelTest, ClickOn29FebruaryInTheThreeYearDisplay)
     EXPECT_EQ(2, m_sink.focusCalls);
 }
 
-TEST_F(CalendarModelTest, ClicksOutsideTheDaysDoNothing)
-{
+TEST_F(CalendarModelTest, ClicksOutsideTheDaysDoNothing) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     const std::size_t shown = m_sink.shown.size();
-    EXPECT_FALSE(m_model.Click(1, 5, 5, false));               // title
-    EXPECT_FALSE(m_model.Click(1, kW + 3, kH + 3, false));     // header
-    EXPECT_FALSE(m_model.Click(1, 3, 2 * kH + 3, true));       // before 1 March
-    EXPECT_FALSE(m_model.Click(1, 3, 7 * kH + 3, false));      // after 31 March
+    EXPECT_FALSE(m_model.Click(1, 5, 5, false));            // title
+    EXPECT_FALSE(m_model.Click(1, kW + 3, kH + 3, false));  // header
+    EXPECT_FALSE(m_model.Click(1, 3, 2 * kH + 3, true));    // before 1 March
+    EXPECT_FALSE(m_model.Click(1, 3, 7 * kH + 3, false));   // after 31 March
     EXPECT_EQ(shown, m_sink.shown.size());
     EXPECT_EQ("2001-03-15", Text(g_selDate));
 }
@@ -259,8 +311,8 @@ TEST_F(CalendarModelTest, ClicksOutsideTheDaysDoNothing)
 struct MoveCase {
     const char* name;
     bool threeYear;
-    int y, m, d;          // shown first
-    int clickGrid;        // then clicked, when >= 0
+    int y, m, d;    // shown first
+    int clickGrid;  // then clicked, when >= 0
     int clickDay;
     bool backward;
     int kind;
@@ -270,70 +322,68 @@ struct MoveCase {
     int curGrid;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* os)
-{
+void PrintTo(const MoveCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 const MoveCase kMoveCases[] = {
-    {"day forward from 30 April in the bottom grid shifts the grids", false, 2001, 3, 15, 2, 30,
-     false, MoveDay, true, "2001-05-01", "2001-03 2001-04 2001-05 ", 2},
-    {"day forward from 31 March in the middle grid selects in the bottom grid", false, 2001, 3, 31,
-     -1, 0, false, MoveDay, true, "2001-04-01", "2001-02 2001-03 2001-04 ", 2},
+    {"day forward from 30 April in the bottom grid shifts the grids", false, 2001, 3, 15, 2, 30, false, MoveDay, true,
+     "2001-05-01", "2001-03 2001-04 2001-05 ", 2},
+    {"day forward from 31 March in the middle grid selects in the bottom grid", false, 2001, 3, 31, -1, 0, false,
+     MoveDay, true, "2001-04-01", "2001-02 2001-03 2001-04 ", 2},
     {"day back within the month", false, 2001, 3, 15, -1, 0, true, MoveDay, true, "2001-03-14",
      "2001-02 2001-03 2001-04 ", 1},
-    {"day back from 1 February in the top grid shifts the grids", false, 2001, 3, 15, 0, 1, true,
-     MoveDay, true, "2001-01-31", "2001-01 2001-02 2001-03 ", 0},
-    {"week back from 3 March selects 24 February", false, 2001, 3, 3, -1, 0, true, MoveWeek, true,
-     "2001-02-24", "2001-02 2001-03 2001-04 ", 0},
-    {"week back from 3 February in the top grid shifts the grids", false, 2001, 3, 15, 0, 3, true,
-     MoveWeek, true, "2001-01-27", "2001-01 2001-02 2001-03 ", 0},
-    {"week forward from 28 April in the bottom grid", false, 2001, 3, 15, 2, 28, false, MoveWeek,
-     true, "2001-05-05", "2001-03 2001-04 2001-05 ", 2},
-    {"day forward over the September 1752 gap", false, 1752, 9, 2, -1, 0, false, MoveDay, true,
-     "1752-09-14", "1752-08 1752-09 1752-10 ", 1},
-    {"three-year: day back from 1 March 2001 shifts all grids", true, 2001, 3, 1, -1, 0, true,
-     MoveDay, true, "2001-02-28", "1999-02 2000-02 2001-02 ", 2},
-    {"three-year: week forward from 28 February 2001", true, 2001, 2, 28, -1, 0, false, MoveWeek,
-     true, "2001-03-07", "1999-03 2000-03 2001-03 ", 2},
-    {"three-year: week back from 3 March 2000 in the middle grid", true, 2001, 3, 3, 1, 3, true,
-     MoveWeek, true, "2000-02-25", "1999-02 2000-02 2001-02 ", 1},
-    {"three-year: day forward from 29 February 2000", true, 2001, 2, 15, 1, 29, false, MoveDay,
-     true, "2000-03-01", "1999-03 2000-03 2001-03 ", 1},
-    {"day back from 1 January 0001 is refused", false, 1, 1, 1, -1, 0, true, MoveDay, false,
-     "0001-01-01", "0001-01 0001-02 0001-03 ", 0},
-    {"week back from 7 January 0001 is refused", false, 1, 1, 7, -1, 0, true, MoveWeek, false,
-     "0001-01-07", "0001-01 0001-02 0001-03 ", 0},
-    {"day forward from 31 December 9999 is refused", false, 9999, 12, 31, -1, 0, false, MoveDay,
-     false, "9999-12-31", "9999-10 9999-11 9999-12 ", 2},
-    {"week forward from 25 December 9999 is refused", false, 9999, 12, 25, -1, 0, false, MoveWeek,
-     false, "9999-12-25", "9999-10 9999-11 9999-12 ", 2},
-    {"week forward from 24 December 9999 reaches the 31st", false, 9999, 12, 24, -1, 0, false,
-     MoveWeek, true, "9999-12-31", "9999-10 9999-11 9999-12 ", 2},
-    {"three-year: day back is refused when the top grid is on 1 January 0001", true, 3, 1, 1, -1,
-     0, true, MoveDay, false, "0003-01-01", "0001-01 0002-01 0003-01 ", 2},
-    {"three-year: day forward from 31 December 9999 is refused", true, 9999, 12, 31, -1, 0, false,
-     MoveDay, false, "9999-12-31", "9997-12 9998-12 9999-12 ", 2},
-    {"month forward keeps the selected day in the top grid", false, 2001, 3, 15, -1, 0, false,
-     MoveMonth, true, "2001-03-15", "2001-03 2001-04 2001-05 ", 0},
-    {"month forward in December 9999 moves nothing but answers 1", false, 9999, 12, 15, -1, 0,
-     false, MoveMonth, true, "9999-12-15", "9999-10 9999-11 9999-12 ", 2},
-    {"month back in January 0001 moves nothing but answers 1", false, 1, 1, 15, -1, 0, true,
-     MoveMonth, true, "0001-01-15", "0001-01 0001-02 0001-03 ", 0},
-    {"year back leaves no grid on the selected month", false, 2001, 3, 15, -1, 0, true, MoveYear,
-     true, "2001-03-15", "2000-02 2000-03 2000-04 ", -1},
-    {"three-year: year forward moves the selection up a grid", true, 2001, 3, 15, -1, 0, false,
-     MoveYear, true, "2001-03-15", "2000-03 2001-03 2002-03 ", 1},
-    {"three-year: year forward from 9999 moves nothing", true, 9999, 3, 15, -1, 0, false, MoveYear,
-     true, "9999-03-15", "9997-03 9998-03 9999-03 ", 2},
+    {"day back from 1 February in the top grid shifts the grids", false, 2001, 3, 15, 0, 1, true, MoveDay, true,
+     "2001-01-31", "2001-01 2001-02 2001-03 ", 0},
+    {"week back from 3 March selects 24 February", false, 2001, 3, 3, -1, 0, true, MoveWeek, true, "2001-02-24",
+     "2001-02 2001-03 2001-04 ", 0},
+    {"week back from 3 February in the top grid shifts the grids", false, 2001, 3, 15, 0, 3, true, MoveWeek, true,
+     "2001-01-27", "2001-01 2001-02 2001-03 ", 0},
+    {"week forward from 28 April in the bottom grid", false, 2001, 3, 15, 2, 28, false, MoveWeek, true, "2001-05-05",
+     "2001-03 2001-04 2001-05 ", 2},
+    {"day forward over the September 1752 gap", false, 1752, 9, 2, -1, 0, false, MoveDay, true, "1752-09-14",
+     "1752-08 1752-09 1752-10 ", 1},
+    {"three-year: day back from 1 March 2001 shifts all grids", true, 2001, 3, 1, -1, 0, true, MoveDay, true,
+     "2001-02-28", "1999-02 2000-02 2001-02 ", 2},
+    {"three-year: week forward from 28 February 2001", true, 2001, 2, 28, -1, 0, false, MoveWeek, true, "2001-03-07",
+     "1999-03 2000-03 2001-03 ", 2},
+    {"three-year: week back from 3 March 2000 in the middle grid", true, 2001, 3, 3, 1, 3, true, MoveWeek, true,
+     "2000-02-25", "1999-02 2000-02 2001-02 ", 1},
+    {"three-year: day forward from 29 February 2000", true, 2001, 2, 15, 1, 29, false, MoveDay, true, "2000-03-01",
+     "1999-03 2000-03 2001-03 ", 1},
+    {"day back from 1 January 0001 is refused", false, 1, 1, 1, -1, 0, true, MoveDay, false, "0001-01-01",
+     "0001-01 0001-02 0001-03 ", 0},
+    {"week back from 7 January 0001 is refused", false, 1, 1, 7, -1, 0, true, MoveWeek, false, "0001-01-07",
+     "0001-01 0001-02 0001-03 ", 0},
+    {"day forward from 31 December 9999 is refused", false, 9999, 12, 31, -1, 0, false, MoveDay, false, "9999-12-31",
+     "9999-10 9999-11 9999-12 ", 2},
+    {"week forward from 25 December 9999 is refused", false, 9999, 12, 25, -1, 0, false, MoveWeek, false, "9999-12-25",
+     "9999-10 9999-11 9999-12 ", 2},
+    {"week forward from 24 December 9999 reaches the 31st", false, 9999, 12, 24, -1, 0, false, MoveWeek, true,
+     "9999-12-31", "9999-10 9999-11 9999-12 ", 2},
+    {"three-year: day back is refused when the top grid is on 1 January 0001", true, 3, 1, 1, -1, 0, true, MoveDay,
+     false, "0003-01-01", "0001-01 0002-01 0003-01 ", 2},
+    {"three-year: day forward from 31 December 9999 is refused", true, 9999, 12, 31, -1, 0, false, MoveDay, false,
+     "9999-12-31", "9997-12 9998-12 9999-12 ", 2},
+    {"month forward keeps the selected day in the top grid", false, 2001, 3, 15, -1, 0, false, MoveMonth, true,
+     "2001-03-15", "2001-03 2001-04 2001-05 ", 0},
+    {"month forward in December 9999 moves nothing but answers 1", false, 9999, 12, 15, -1, 0, false, MoveMonth, true,
+     "9999-12-15", "9999-10 9999-11 9999-12 ", 2},
+    {"month back in January 0001 moves nothing but answers 1", false, 1, 1, 15, -1, 0, true, MoveMonth, true,
+     "0001-01-15", "0001-01 0001-02 0001-03 ", 0},
+    {"year back leaves no grid on the selected month", false, 2001, 3, 15, -1, 0, true, MoveYear, true, "2001-03-15",
+     "2000-02 2000-03 2000-04 ", -1},
+    {"three-year: year forward moves the selection up a grid", true, 2001, 3, 15, -1, 0, false, MoveYear, true,
+     "2001-03-15", "2000-03 2001-03 2002-03 ", 1},
+    {"three-year: year forward from 9999 moves nothing", true, 9999, 3, 15, -1, 0, false, MoveYear, true, "9999-03-15",
+     "9997-03 9998-03 9999-03 ", 2},
     {"an unknown kind does nothing", false, 2001, 3, 15, -1, 0, false, 4, false, "2001-03-15",
      "2001-02 2001-03 2001-04 ", 1},
 };
 
 class MoveCaseTest : public CalendarModelTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(MoveCaseTest, Moves)
-{
+TEST_P(MoveCaseTest, Moves) {
     const MoveCase& c = GetParam();
     if (c.threeYear) {
         ASSERT_TRUE(m_model.SetThreeYearMode(true));
@@ -365,8 +415,7 @@ TEST_P(MoveCaseTest, Moves)
 
 INSTANTIATE_TEST_SUITE_P(Moves, MoveCaseTest, ::testing::ValuesIn(kMoveCases));
 
-TEST_F(CalendarModelTest, TwoMonthShiftsLeaveNoSelectionUntilAClick)
-{
+TEST_F(CalendarModelTest, TwoMonthShiftsLeaveNoSelectionUntilAClick) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     const std::size_t shown = m_sink.shown.size();
     EXPECT_TRUE(m_model.Move(false, MoveMonth));
@@ -394,8 +443,7 @@ TEST_F(CalendarModelTest, TwoMonthShiftsLeaveNoSelectionUntilAClick)
     EXPECT_EQ("2001-05-21", Text(g_selDate));
 }
 
-TEST_F(CalendarModelTest, StayingOnAPageThatCouldNotBeSavedChangesNothing)
-{
+TEST_F(CalendarModelTest, StayingOnAPageThatCouldNotBeSavedChangesNothing) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     ASSERT_TRUE(ClickDay(2, 30));
     ASSERT_EQ("2001-04-30", Text(g_selDate));
@@ -427,8 +475,7 @@ TEST_F(CalendarModelTest, StayingOnAPageThatCouldNotBeSavedChangesNothing)
     EXPECT_EQ("2001-05-01", Text(g_selDate));
 }
 
-TEST_F(CalendarModelTest, CtrlClickAndTheHolidayCommandWriteTheFileAtOnce)
-{
+TEST_F(CalendarModelTest, CtrlClickAndTheHolidayCommandWriteTheFileAtOnce) {
     const CalDate date = Date(2001, 3, 16);
     ASSERT_TRUE(m_model.ShowDate(&date));
     ExpectRows(1, "2001-03-15", "2001-03-16", "2001-03-17");
@@ -469,8 +516,7 @@ TEST_F(CalendarModelTest, CtrlClickAndTheHolidayCommandWriteTheFileAtOnce)
     EXPECT_TRUE(m_sink.failures.empty());
 }
 
-TEST_F(CalendarModelTest, HolidayMarksOfSeptember1752)
-{
+TEST_F(CalendarModelTest, HolidayMarksOfSeptember1752) {
     const CalDate date = Date(1752, 9, 14);
     ASSERT_TRUE(m_model.ShowDate(&date));
     EXPECT_EQ(1, m_model.layout(1).cell(5).useColour);   // the 17th, a Sunday
@@ -480,8 +526,7 @@ TEST_F(CalendarModelTest, HolidayMarksOfSeptember1752)
     EXPECT_EQ(1, g_pageDates[1].holiday);
 }
 
-TEST_F(CalendarModelTest, AFailedHolidayWriteIsRetried)
-{
+TEST_F(CalendarModelTest, AFailedHolidayWriteIsRetried) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     // A file where the year folder should be.
     ASSERT_TRUE(ReplaceFileAtomically("2001", "in the way").ok());
@@ -496,8 +541,7 @@ TEST_F(CalendarModelTest, AFailedHolidayWriteIsRetried)
     EXPECT_FALSE(m_model.holidays(1).dirty());
 }
 
-TEST_F(CalendarModelTest, ADiscardedHolidayChangeIsReadBackFromTheFile)
-{
+TEST_F(CalendarModelTest, ADiscardedHolidayChangeIsReadBackFromTheFile) {
     const CalDate date = Date(2001, 3, 16);
     ASSERT_TRUE(m_model.ShowDate(&date));
     ASSERT_TRUE(ReplaceFileAtomically("2001", "in the way").ok());
@@ -519,16 +563,14 @@ TEST_F(CalendarModelTest, ADiscardedHolidayChangeIsReadBackFromTheFile)
     EXPECT_EQ(1u, m_sink.failures.size());
 }
 
-TEST_F(CalendarModelTest, SaveAllWritesPendingMarksThenThePages)
-{
+TEST_F(CalendarModelTest, SaveAllWritesPendingMarksThenThePages) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     // Let a mark stay pending: the write fails and the user retries once it can succeed.
     ASSERT_TRUE(ReplaceFileAtomically("2001", "in the way").ok());
     int asked = 0;
     m_sink.onHolidayFailure = [&asked] {
         ++asked;
-        if (asked == 1)
-            return false;
+        if (asked == 1) return false;
         return std::remove("2001") == 0;
     };
     ASSERT_TRUE(ClickDay(1, 17, true));

@@ -12,10 +12,8 @@
 
 class CalendarTestFolder {
 public:
-    CalendarTestFolder()
-    {
-        if (!m_dir.ok())
-            return;
+    CalendarTestFolder() {
+        if (!m_dir.ok()) return;
         m_dir.SetXdgEnvironment();
         char old[4096];
         if (getcwd(old, sizeof old) && chdir(m_dir.Path().c_str()) == 0) {
@@ -24,11 +22,9 @@ public:
         }
         SetTodaySource(Today);
     }
-    ~CalendarTestFolder()
-    {
+    ~CalendarTestFolder() {
         SetTodaySource(nullptr);
-        if (m_ok && chdir(m_old.c_str()) != 0)
-            m_ok = false;
+        if (m_ok && chdir(m_old.c_str()) != 0) m_ok = false;
     }
     CalendarTestFolder(const CalendarTestFolder&) = delete;
     CalendarTestFolder& operator=(const CalendarTestFolder&) = delete;
@@ -37,8 +33,7 @@ public:
     const std::string& Path() const { return m_dir.Path(); }
 
     // 15 March 2001, a Thursday.
-    static void Today(int* year, int* month, int* day)
-    {
+    static void Today(int* year, int* month, int* day) {
         *year = 2001;
         *month = 3;
         *day = 15;

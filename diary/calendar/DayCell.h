@@ -28,14 +28,13 @@ struct CellRect {
 struct DayCell {
     int useColour = 0;
     Colour colour = kNoColour;
-    std::string text;           // UTF-8
-    CellRect cellRect;          // hit test, selection frame, repaint
-    CellRect textRect;          // the text is centred in it
-    CellRect innerRect;         // filled to mark today
+    std::string text;    // UTF-8
+    CellRect cellRect;   // hit test, selection frame, repaint
+    CellRect textRect;   // the text is centred in it
+    CellRect innerRect;  // filled to mark today
 
     void SetText(const char* newText) { text = newText; }
-    void SetColour(Colour newColour, int use)
-    {
+    void SetColour(Colour newColour, int use) {
         colour = newColour;
         useColour = use;
     }

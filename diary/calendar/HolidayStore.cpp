@@ -10,8 +10,7 @@ namespace {
 // Calls fn(line) for each line of a text file as a text-mode line reader hands it over:
 // split at LF, a CR before the LF dropped, a last line without line end included. A line
 // is read into a C string, so it ends at its first NUL.
-template <class Fn>
-void ForEachLine(std::string_view text, Fn fn) {
+template <class Fn> void ForEachLine(std::string_view text, Fn fn) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -50,9 +49,7 @@ int DayIndexFromNumber(int number, int isSep1752) {
 }
 
 int ParseTwoDigits(std::string_view line) {
-    auto digit = [&](std::size_t i) {
-        return i < line.size() && line[i] >= '0' && line[i] <= '9' ? line[i] - '0' : 0;
-    };
+    auto digit = [&](std::size_t i) { return i < line.size() && line[i] >= '0' && line[i] <= '9' ? line[i] - '0' : 0; };
     return 10 * digit(0) + digit(1);
 }
 

@@ -50,10 +50,11 @@ protected:
 };
 
 TEST(HolidayConversions, DayNumbersAndPositions) {
-    struct Case { int position, isSep1752, number; };
+    struct Case {
+        int position, isSep1752, number;
+    };
     const Case cases[] = {
-        {1, 0, 1}, {3, 0, 3}, {31, 0, 31},
-        {1, 1, 1}, {2, 1, 2}, {3, 1, 14}, {6, 1, 17}, {19, 1, 30},
+        {1, 0, 1}, {3, 0, 3}, {31, 0, 31}, {1, 1, 1}, {2, 1, 2}, {3, 1, 14}, {6, 1, 17}, {19, 1, 30},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DayNumberFromIndex(c.position, c.isSep1752), c.number) << c.position;
@@ -66,9 +67,12 @@ TEST(HolidayConversions, DayNumbersAndPositions) {
 }
 
 TEST(HolidayConversions, ParseTwoDigits) {
-    struct Case { const char* line; int value; };
+    struct Case {
+        const char* line;
+        int value;
+    };
     const Case cases[] = {
-        {"07", 7}, {"7", 70}, {"", 0}, {"31", 31}, {"99", 99}, {"05x", 5},
+        {"07", 7}, {"7", 70},  {"", 0},   {"31", 31},  {"99", 99},      {"05x", 5},
         {"x5", 5}, {"5x", 50}, {" 5", 5}, {"123", 12}, {"\x93\xfa", 0},
     };
     for (const Case& c : cases) {
@@ -103,7 +107,7 @@ TEST_F(HolidayStoreTest, FileLinesToggleAndUnknownLinesAreDroppedOnNextWrite) {
         int year, month;
         std::string file;
         std::vector<int> marked;
-        int toggleDay;           // a day number to toggle before the write
+        int toggleDay;  // a day number to toggle before the write
         std::string written;
     };
     const Case cases[] = {
@@ -114,8 +118,7 @@ TEST_F(HolidayStoreTest, FileLinesToggleAndUnknownLinesAreDroppedOnNextWrite) {
         {"three times is marked", 2001, 2, "05\r\n05\r\n05\r\n", {5}, 6, "05\r\n06\r\n"},
         {"first two characters count", 2001, 2, "05x\r\n7\r\n", {5}, 5, ""},
         {"LF alone and no last line end", 2001, 2, "20\n04\n11", {4, 11, 20}, 11, "04\r\n20\r\n"},
-        {"unordered lines are written in day order", 2001, 3, "28\r\n02\r\n", {2, 28}, 15,
-         "02\r\n15\r\n28\r\n"},
+        {"unordered lines are written in day order", 2001, 3, "28\r\n02\r\n", {2, 28}, 15, "02\r\n15\r\n28\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,7 @@
 #include <ostream>
 #include <string>
 
-void PrintTo(const CellRect& r, std::ostream* os)
-{
+void PrintTo(const CellRect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
 
@@ -18,8 +17,7 @@ namespace {
 constexpr int kH = 16;  // row height
 constexpr int kW = 18;  // column width
 
-MonthLayout LayoutOf(int year, int month)
-{
+MonthLayout LayoutOf(int year, int month) {
     CalDate date;
     date.Set(year, month, 1);
     MonthLayout layout;
@@ -29,15 +27,13 @@ MonthLayout LayoutOf(int year, int month)
 }
 
 // Column and row of the cell of a position.
-void ExpectAt(const MonthLayout& layout, int position, int column, int row)
-{
+void ExpectAt(const MonthLayout& layout, int position, int column, int row) {
     const CellRect& r = layout.cell(position - 1).cellRect;
     EXPECT_EQ(column * kW, r.left) << "position " << position;
     EXPECT_EQ(row * kH, r.top) << "position " << position;
 }
 
-TEST(MonthLayout, MetricsFromTheFont)
-{
+TEST(MonthLayout, MetricsFromTheFont) {
     EXPECT_EQ(17, MonthLayout::RowHeight(13));  // 13 * 4 / 3, truncated
     EXPECT_EQ(16, MonthLayout::RowHeight(12));
     EXPECT_EQ(18, MonthLayout::ColWidth(6));
@@ -46,8 +42,7 @@ TEST(MonthLayout, MetricsFromTheFont)
     EXPECT_EQ(8 * kH, layout.height());
 }
 
-TEST(MonthLayout, CellAreasOfSetRect)
-{
+TEST(MonthLayout, CellAreasOfSetRect) {
     DayCell cell;
     cell.SetRect(36, 48, 18, 16);
     EXPECT_EQ((CellRect{36, 48, 54, 63}), cell.cellRect);
@@ -55,8 +50,7 @@ TEST(MonthLayout, CellAreasOfSetRect)
     EXPECT_EQ((CellRect{37, 49, 53, 62}), cell.innerRect);
 }
 
-TEST(MonthLayout, TitleAndHeaders)
-{
+TEST(MonthLayout, TitleAndHeaders) {
     const MonthLayout layout = LayoutOf(2001, 3);
     EXPECT_EQ("2001年 3月", layout.title().text);
     EXPECT_EQ(0, layout.title().useColour);
@@ -72,8 +66,7 @@ TEST(MonthLayout, TitleAndHeaders)
     EXPECT_EQ("   1年 1月", LayoutOf(1, 1).title().text);
 }
 
-TEST(MonthLayout, December2001FillsSixWeekRows)
-{
+TEST(MonthLayout, December2001FillsSixWeekRows) {
     const MonthLayout layout = LayoutOf(2001, 12);
     EXPECT_EQ(31, layout.dayCount());
     ExpectAt(layout, 1, 6, 2);
@@ -81,16 +74,14 @@ TEST(MonthLayout, December2001FillsSixWeekRows)
     ExpectAt(layout, 31, 1, 7);
 }
 
-TEST(MonthLayout, February2009FillsRowsTwoToFive)
-{
+TEST(MonthLayout, February2009FillsRowsTwoToFive) {
     const MonthLayout layout = LayoutOf(2009, 2);
     EXPECT_EQ(28, layout.dayCount());
     ExpectAt(layout, 1, 0, 2);
     ExpectAt(layout, 28, 6, 5);
 }
 
-TEST(MonthLayout, September1752LabelsAndTheNextMonthRelabels)
-{
+TEST(MonthLayout, September1752LabelsAndTheNextMonthRelabels) {
     CalDate date;
     date.Set(1752, 9, 1);
     MonthLayout layout;
@@ -99,8 +90,7 @@ TEST(MonthLayout, September1752LabelsAndTheNextMonthRelabels)
     EXPECT_TRUE(layout.sep1752Labels());
     ASSERT_EQ(19, layout.dayCount());
     std::string labels;
-    for (int i = 0; i < layout.dayCount(); ++i)
-        labels += layout.cell(i).text + " ";
+    for (int i = 0; i < layout.dayCount(); ++i) labels += layout.cell(i).text + " ";
     EXPECT_EQ("1 2 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 ", labels);
     ExpectAt(layout, 1, 2, 2);  // Tuesday
     ExpectAt(layout, 3, 4, 2);  // the 14th, Thursday, same row
@@ -109,17 +99,15 @@ TEST(MonthLayout, September1752LabelsAndTheNextMonthRelabels)
     layout.Rebuild(date);
     EXPECT_FALSE(layout.sep1752Labels());
     ASSERT_EQ(31, layout.dayCount());
-    for (int i = 0; i < 31; ++i)
-        EXPECT_EQ(std::to_string(i + 1), layout.cell(i).text);
+    for (int i = 0; i < 31; ++i) EXPECT_EQ(std::to_string(i + 1), layout.cell(i).text);
 }
 
-TEST(MonthLayout, HitTestExcludesRightAndBottomEdges)
-{
+TEST(MonthLayout, HitTestExcludesRightAndBottomEdges) {
     const MonthLayout layout = LayoutOf(2001, 3);  // 1 March is a Thursday
-    const CellRect r = layout.cell(0).cellRect;     // column 4, row 2
+    const CellRect r = layout.cell(0).cellRect;    // column 4, row 2
     EXPECT_EQ(1, layout.HitTest(r.left, r.top));
     EXPECT_EQ(1, layout.HitTest(r.right - 1, r.bottom - 1));
-    EXPECT_EQ(2, layout.HitTest(r.right, r.top));  // the next column's cell
+    EXPECT_EQ(2, layout.HitTest(r.right, r.top));    // the next column's cell
     EXPECT_EQ(0, layout.HitTest(r.left, r.bottom));  // the row's last pixel line is no cell
     EXPECT_EQ(0, layout.HitTest(5, 5));              // title
     EXPECT_EQ(0, layout.HitTest(kW + 5, kH + 5));    // header
@@ -134,8 +122,7 @@ TEST(MonthLayout, HitTestExcludesRightAndBottomEdges)
     EXPECT_EQ(0, shorter.HitTest(last.left + 1, last.top + 1));
 }
 
-TEST(MonthLayout, MarksFollowTheHolidays)
-{
+TEST(MonthLayout, MarksFollowTheHolidays) {
     const CalendarTestFolder folder;
     ASSERT_TRUE(folder.ok());
     MonthLayout layout = LayoutOf(2001, 3);

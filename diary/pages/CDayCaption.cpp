@@ -60,7 +60,9 @@ CachedText& Cached(const QFont& font, const QString& text) {
     return *it;
 }
 
-int TextWidth(const QFont& font, const QString& text) { return Cached(font, text).width; }
+int TextWidth(const QFont& font, const QString& text) {
+    return Cached(font, text).width;
+}
 
 const QStaticText& TextLayout(const QFont& font, const QString& text) {
     CachedText& cached = Cached(font, text);
@@ -75,8 +77,7 @@ const QStaticText& TextLayout(const QFont& font, const QString& text) {
 
 // Draws `text` on one line in `r`, vertically centred, left- or right-aligned, over a
 // background of its own extent (the opaque text drawing of the strip), clipped to `r`.
-void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight, const QColor& fg,
-              const QColor& bg) {
+void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight, const QColor& fg, const QColor& bg) {
     const QFont font = p.font();
     const QFontMetrics fm = p.fontMetrics();
     const int width = TextWidth(font, text);
@@ -151,6 +152,6 @@ void CDayCaption::paintEvent(QPaintEvent*) {
     DrawCell(p, r, QStringLiteral(" "), false, Qt::black, mark);
     const CalDate& d = g_pageDates[m_nRow];
     r.setLeft(WeekdayLeft());
-    DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false,
-             d.holiday ? kHolidayColour : kWorkdayColour, Qt::white);
+    DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false, d.holiday ? kHolidayColour : kWorkdayColour,
+             Qt::white);
 }

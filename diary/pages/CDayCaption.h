@@ -10,12 +10,12 @@
 class CDayCaption : public QWidget {
     Q_OBJECT
 public:
-    static const QColor kStripColour;     // 192, 192, 192
-    static const QColor kTodayColour;     // 255, 255, 0
-    static const QColor kCurrentColour;   // 0, 255, 0
-    static const QColor kOtherColour;     // 128, 128, 128
-    static const QColor kHolidayColour;   // 255, 0, 0
-    static const QColor kWorkdayColour;   // 0, 0, 255
+    static const QColor kStripColour;    // 192, 192, 192
+    static const QColor kTodayColour;    // 255, 255, 0
+    static const QColor kCurrentColour;  // 0, 255, 0
+    static const QColor kOtherColour;    // 128, 128, 128
+    static const QColor kHolidayColour;  // 255, 0, 0
+    static const QColor kWorkdayColour;  // 0, 0, 255
 
     explicit CDayCaption(QWidget* parent = nullptr);
     ~CDayCaption() override;

@@ -21,8 +21,12 @@ CalDate Day(int y, int m, int d) {
     return date;
 }
 
-bool IsRedInk(QRgb c) { return qRed(c) > 150 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80; }
-bool IsBlueInk(QRgb c) { return qBlue(c) > 150 && qBlue(c) - qRed(c) > 80 && qBlue(c) - qGreen(c) > 80; }
+bool IsRedInk(QRgb c) {
+    return qRed(c) > 150 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80;
+}
+bool IsBlueInk(QRgb c) {
+    return qBlue(c) > 150 && qBlue(c) - qRed(c) > 80 && qBlue(c) - qGreen(c) > 80;
+}
 
 int Count(const QImage& img, const QRect& area, bool (*test)(QRgb)) {
     int n = 0;
@@ -67,7 +71,7 @@ QImage ReferenceCaption(const CDayCaption& caption, int kind, const CalDate& day
     QRect r = all.adjusted(2, 0, -2, 0);
     cell(r, QString::fromUtf8(PaneLabel(kind)), true, Qt::black, Qt::white);
     cell(r, caption.text(), false, Qt::black, Qt::white);
-    const QColor mark = caption.IsToday() ? CDayCaption::kTodayColour
+    const QColor mark = caption.IsToday()     ? CDayCaption::kTodayColour
                         : caption.IsCurrent() ? CDayCaption::kCurrentColour
                                               : CDayCaption::kOtherColour;
     cell(r, QStringLiteral(" "), false, Qt::black, mark);
@@ -108,8 +112,10 @@ private slots:
         QTest::addColumn<bool>("red");
         QTest::newRow("today, current row: yellow") << 1 << 1 << true << false << CDayCaption::kTodayColour << false;
         QTest::newRow("today, other row: yellow") << 0 << 1 << true << true << CDayCaption::kTodayColour << true;
-        QTest::newRow("current row, not today: green") << 1 << 1 << false << true << CDayCaption::kCurrentColour << true;
-        QTest::newRow("other row: grey, Saturday blue") << 2 << 1 << false << false << CDayCaption::kOtherColour << false;
+        QTest::newRow("current row, not today: green")
+            << 1 << 1 << false << true << CDayCaption::kCurrentColour << true;
+        QTest::newRow("other row: grey, Saturday blue")
+            << 2 << 1 << false << false << CDayCaption::kOtherColour << false;
         QTest::newRow("a listed Saturday: red") << 2 << 0 << false << true << CDayCaption::kOtherColour << true;
     }
     void markAndWeekdayColours() {
@@ -244,7 +250,8 @@ private slots:
                         CDayCaption* caption = view->caption(row);
                         const QImage shown = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
                         QVERIFY2(shown == ReferenceCaption(*caption, view->kind(), g_pageDates[row]),
-                                 qPrintable(QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row)));
+                                 qPrintable(
+                                     QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row)));
                     }
                 }
             }

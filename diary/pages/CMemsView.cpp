@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-
 CMemsView* g_pPageView[2] = {};
 CMemsView* g_pLastView = nullptr;
 

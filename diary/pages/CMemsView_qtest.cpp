@@ -50,8 +50,12 @@ void SelectAround(int y, int m, int d) {
     g_pageDates[2].Shift(0, 0, 1, &sel);
 }
 
-std::string ReadBytes(const std::string& path) { return TestDir::ReadBytes(path); }
-void WriteBytes(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
+std::string ReadBytes(const std::string& path) {
+    return TestDir::ReadBytes(path);
+}
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    TestDir::WriteBytes(path, bytes);
+}
 
 std::string Cp932(const char* utf8) {
     std::string bytes;
@@ -341,7 +345,10 @@ private slots:
                 theirs->triggerAction(QAbstractSlider::SliderPageStepAdd);
                 QVERIFY2(ours->value() == theirs->value(),
                          qPrintable(QStringLiteral("%1 pixels, step %2: %3 against %4")
-                                        .arg(height).arg(i + 1).arg(ours->value()).arg(theirs->value())));
+                                        .arg(height)
+                                        .arg(i + 1)
+                                        .arg(ours->value())
+                                        .arg(theirs->value())));
             }
         }
     }
@@ -363,7 +370,8 @@ private slots:
             QCoreApplication::processEvents();
             QCOMPARE(bar->maximum() > 0, day == 5);
             const QRect r(bar->mapTo(m_window.get(), QPoint(0, 0)), bar->size());
-            const QImage shown = m_window->screen()->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+            const QImage shown =
+                m_window->screen()->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
             const QImage drawn = bar->grab().toImage();
             QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
         }
@@ -374,7 +382,8 @@ private slots:
     void pageDrawsLikeAPlainEdit() {
         QString text;
         for (int i = 0; i < 12; ++i) {
-            text += QStringLiteral("%1行目の予定：会議室で打ち合わせ ｶｲｷﾞ meeting at 10:00, long enough to wrap\n").arg(i);
+            text +=
+                QStringLiteral("%1行目の予定：会議室で打ち合わせ ｶｲｷﾞ meeting at 10:00, long enough to wrap\n").arg(i);
         }
         QWidget both;
         both.setFocusPolicy(Qt::StrongFocus);  // holds the focus, so that neither draws a caret
@@ -471,14 +480,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("refused");
         QTest::newRow("typed emoji") << "type" << QString::fromUtf8("x\U0001F600") << "x" << true;
-        QTest::newRow("typed yen sign U+00A5 becomes U+FFE5") << "type" << QString::fromUtf8("\u00A5") << QString::fromUtf8("\uFFE5") << false;
+        QTest::newRow("typed yen sign U+00A5 becomes U+FFE5")
+            << "type" << QString::fromUtf8("\u00A5") << QString::fromUtf8("\uFFE5") << false;
         QTest::newRow("typed e acute U+00E9") << "type" << QString::fromUtf8("\u00E9") << "" << true;
         QTest::newRow("typed half-width katakana") << "type" << QStringLiteral("ｱｲ") << "ｱｲ" << false;
         QTest::newRow("pasted with a sun U+2600") << "paste" << QString::fromUtf8("ab\u2600") << "" << true;
-        QTest::newRow("pasted Japanese with CR LF") << "paste" << QStringLiteral("予定\r\n日記") << "予定\n日記" << false;
+        QTest::newRow("pasted Japanese with CR LF")
+            << "paste" << QStringLiteral("予定\r\n日記") << "予定\n日記" << false;
         QTest::newRow("input method commit") << "ime" << QStringLiteral("日本語") << "日本語" << false;
-        QTest::newRow("input method wave dash becomes U+FF5E") << "ime" << QString::fromUtf8("1\u301C3") << QString::fromUtf8("1\uFF5E3") << false;
-        QTest::newRow("pasted minus sign becomes U+FF0D") << "paste" << QString::fromUtf8("\u2212\u5186") << QString::fromUtf8("\uFF0D\u5186") << false;
+        QTest::newRow("input method wave dash becomes U+FF5E")
+            << "ime" << QString::fromUtf8("1\u301C3") << QString::fromUtf8("1\uFF5E3") << false;
+        QTest::newRow("pasted minus sign becomes U+FF0D")
+            << "paste" << QString::fromUtf8("\u2212\u5186") << QString::fromUtf8("\uFF0D\u5186") << false;
         QTest::newRow("input method commit of U+00E9") << "ime" << QString::fromUtf8("\u00E9") << "" << true;
     }
     void refusedCharacters() {

@@ -7,7 +7,10 @@
 namespace {
 
 TEST(DayCaptionText, FieldsArePaddedWithSpaces) {
-    struct Case { int y, m, d; const char* text; };
+    struct Case {
+        int y, m, d;
+        const char* text;
+    };
     const Case cases[] = {
         {2001, 2, 5, "  2001年 2月 5日(　)"},
         {999, 12, 31, "   999年12月31日(　)"},

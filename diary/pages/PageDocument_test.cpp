@@ -17,14 +17,15 @@ namespace {
 using PageDocumentTest = DataFolderTest;
 
 TEST(PagePath, YearMonthAndDayNumberWithTheExtension) {
-    struct Case { int y, m, d; int kind; const char* path; };
+    struct Case {
+        int y, m, d;
+        int kind;
+        const char* path;
+    };
     const Case cases[] = {
-        {999, 3, 3, KindDiary, "0999/03/03.dia"},
-        {1752, 9, 14, KindPlans, "1752/09/14.pla"},
-        {1752, 9, 2, KindPlans, "1752/09/02.pla"},
-        {2001, 2, 5, KindPlans, "2001/02/05.pla"},
-        {1, 1, 1, KindPlans, "0001/01/01.pla"},
-        {9999, 12, 31, KindDiary, "9999/12/31.dia"},
+        {999, 3, 3, KindDiary, "0999/03/03.dia"},  {1752, 9, 14, KindPlans, "1752/09/14.pla"},
+        {1752, 9, 2, KindPlans, "1752/09/02.pla"}, {2001, 2, 5, KindPlans, "2001/02/05.pla"},
+        {1, 1, 1, KindPlans, "0001/01/01.pla"},    {9999, 12, 31, KindDiary, "9999/12/31.dia"},
     };
     for (const Case& c : cases) {
         CalDate day;
@@ -170,10 +171,10 @@ TEST_F(PageDocumentTest, SaveFailuresAreReportedAndNothingIsWritten) {
         const char* tree;  // what the data folder holds after the failure
     };
     const Case cases[] = {
-        {"a file where the year folder should be",
-         [] { WriteBytes("2001", "in the way"); }, ENOTDIR, "mkdir", "2001\n"},
-        {"a file where the month folder should be",
-         [] { WriteBytes("2001/02", "in the way"); }, ENOTDIR, "", "2001/\n2001/02\n"},
+        {"a file where the year folder should be", [] { WriteBytes("2001", "in the way"); }, ENOTDIR, "mkdir",
+         "2001\n"},
+        {"a file where the month folder should be", [] { WriteBytes("2001/02", "in the way"); }, ENOTDIR, "",
+         "2001/\n2001/02\n"},
         {"disk full", [] { InjectWriteFaultForTesting(ENOSPC, 1); }, ENOSPC, "", "2001/\n2001/02/\n"},
     };
     for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-
 int g_bIndexStale = 1;
 
 namespace {

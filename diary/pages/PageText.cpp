@@ -25,8 +25,7 @@ std::string_view LineEndBytes(LineEnd end) {
 // is one character of the edit text) and stops at the first character that `stop` accepts.
 // Returns {character position, byte offset} of that character, or of the end.
 template <class Stop>
-std::pair<std::size_t, std::size_t> Walk(std::string_view bytes, const std::vector<std::size_t>& bad,
-                                         Stop stop) {
+std::pair<std::size_t, std::size_t> Walk(std::string_view bytes, const std::vector<std::size_t>& bad, Stop stop) {
     std::size_t i = 0;
     std::size_t chars = 0;
     std::size_t nextBad = 0;
@@ -34,9 +33,8 @@ std::pair<std::size_t, std::size_t> Walk(std::string_view bytes, const std::vect
         std::size_t len = 1;
         if (nextBad < bad.size() && bad[nextBad] == i) {
             ++nextBad;
-        } else if (i + 1 < bytes.size() &&
-                   ((bytes[i] == '\r' && bytes[i + 1] == '\n') ||
-                    IsCp932LeadByte(static_cast<unsigned char>(bytes[i])))) {
+        } else if (i + 1 < bytes.size() && ((bytes[i] == '\r' && bytes[i + 1] == '\n') ||
+                                            IsCp932LeadByte(static_cast<unsigned char>(bytes[i])))) {
             len = 2;
         }
         if (stop(chars, i, len)) {
@@ -48,21 +46,17 @@ std::pair<std::size_t, std::size_t> Walk(std::string_view bytes, const std::vect
     return {chars, i};
 }
 
-std::size_t CharFromByteIn(std::string_view bytes, const std::vector<std::size_t>& bad,
-                           std::size_t byteOffset) {
-    return Walk(bytes, bad, [&](std::size_t, std::size_t at, std::size_t len) {
-        return at + len > byteOffset;
-    }).first;
+std::size_t CharFromByteIn(std::string_view bytes, const std::vector<std::size_t>& bad, std::size_t byteOffset) {
+    return Walk(bytes, bad, [&](std::size_t, std::size_t at, std::size_t len) { return at + len > byteOffset; }).first;
 }
 
-std::size_t ByteFromCharIn(std::string_view bytes, const std::vector<std::size_t>& bad,
-                           std::size_t charPos) {
-    return Walk(bytes, bad, [&](std::size_t chars, std::size_t, std::size_t) {
-        return chars >= charPos;
-    }).second;
+std::size_t ByteFromCharIn(std::string_view bytes, const std::vector<std::size_t>& bad, std::size_t charPos) {
+    return Walk(bytes, bad, [&](std::size_t chars, std::size_t, std::size_t) { return chars >= charPos; }).second;
 }
 
-std::string DecimalText(std::size_t n) { return std::to_string(n); }
+std::string DecimalText(std::size_t n) {
+    return std::to_string(n);
+}
 
 }  // namespace
 
@@ -173,8 +167,7 @@ void PageText::Decode() {
     }
 }
 
-bool PageText::BytesFromEditText(std::u16string_view editText, std::string* out,
-                                 std::size_t* badIndex) const {
+bool PageText::BytesFromEditText(std::u16string_view editText, std::string* out, std::size_t* badIndex) const {
     out->clear();
     out->reserve(editText.size() + editText.size() / 2);
     std::string encoded;
@@ -217,8 +210,7 @@ namespace {
 
 // Byte length of each character of an edit text that holds characters code page 932 cannot
 // hold (those count 1); the slow way, for a text the widget should never have.
-std::vector<std::size_t> CharLengths(std::u16string_view text, const std::vector<LineEnd>& ends,
-                                     LineEnd dominant) {
+std::vector<std::size_t> CharLengths(std::u16string_view text, const std::vector<LineEnd>& ends, LineEnd dominant) {
     std::vector<std::size_t> lengths;
     lengths.reserve(text.size());
     std::size_t line = 0;

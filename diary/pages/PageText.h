@@ -40,8 +40,7 @@ public:
 
     // The bytes to store for an edit text, with this page's line ends. False, with the index
     // of the first UTF-16 unit that code page 932 cannot hold, when there is one.
-    bool BytesFromEditText(std::u16string_view editText, std::string* out,
-                           std::size_t* badIndex = nullptr) const;
+    bool BytesFromEditText(std::u16string_view editText, std::string* out, std::size_t* badIndex = nullptr) const;
 
     // Offsets in the text as loaded: a byte offset inside a character (or between the CR and
     // LF of a line end) gives that character's position; offsets past the end give the end.

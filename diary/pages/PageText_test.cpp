@@ -103,7 +103,10 @@ TEST(PageText, NulOrBytesThatAreNotCodePage932MakeThePageReadOnly) {
     const Case cases[] = {
         {"NUL in the middle", std::string("ab\0cd\r\n", 7), u"ab", ReadOnlyCause::HasNul, "ab"},
         {"NUL first", std::string("\0abc", 4), u"", ReadOnlyCause::HasNul, ""},
-        {"lead byte with a bad trail", "a\x81\x20" "b", u"a\uFFFD b", ReadOnlyCause::NotCp932, "a\x81 b"},
+        {"lead byte with a bad trail",
+         "a\x81\x20"
+         "b",
+         u"a\uFFFD b", ReadOnlyCause::NotCp932, "a\x81 b"},
         {"lead byte at the end", "ab\x93", u"ab\uFFFD", ReadOnlyCause::NotCp932, "ab\x93"},
         {"byte 0x80", "\x80x", u"\uFFFDx", ReadOnlyCause::NotCp932, "\x80x"},
         {"unassigned double byte", "\x85\x40z", u"\uFFFD@z", ReadOnlyCause::NotCp932, "\x85\x40z"},
@@ -136,9 +139,12 @@ TEST(PageText, ManyBadBytesAreEachShownAsOneReplacement) {
 // "a日\r\nｱb": a at 0, 日 at 1..2, CR LF at 3..4, ｱ at 5, b at 6.
 TEST(PageText, OffsetsBetweenBytesAndCharacters) {
     PageText page;
-    page.SetFileBytes("a\x93\xfa\r\n\xb1" "b");
+    page.SetFileBytes("a\x93\xfa\r\n\xb1"
+                      "b");
     ASSERT_EQ(page.EditText(), u"a日\nｱb");
-    struct ByteCase { std::size_t byte, chr; };
+    struct ByteCase {
+        std::size_t byte, chr;
+    };
     const ByteCase fromBytes[] = {
         {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {7, 5}, {100, 5},
     };
@@ -153,7 +159,7 @@ TEST(PageText, OffsetsBetweenBytesAndCharacters) {
 
 TEST(PageText, OffsetsInAChangedTextUseItsLineEnds) {
     PageText page;
-    page.SetFileBytes("x\ny");  // LF file
+    page.SetFileBytes("x\ny");                // LF file
     const std::u16string edit = u"日\n\n本";  // written as 93 FA 0A 0A 96 7B
     EXPECT_EQ(page.ByteFromChar(edit, 2), 3u);
     EXPECT_EQ(page.ByteFromChar(edit, 3), 4u);
@@ -171,8 +177,8 @@ TEST(PageText, OffsetsInAChangedTextUseItsLineEnds) {
 // the two offset conversions agree at every character boundary.
 TEST(PageText, GeneratedPagesRoundTripAndOffsetsAgree) {
     const char* const pieces[] = {
-        "a", "Z", " ", "\t", "\\", "~", "\x93\xfa", "\x96\x7b", "\x82\xa0", "\x83\x41", "\xb1",
-        "\xdf", "\x81\x40", "\x87\x40", "\xfa\x40", "\xed\x40", "\xf0\x40", "\r\n", "\n", "\r",
+        "a",    "Z",    " ",        "\t",       "\\",       "~",        "\x93\xfa", "\x96\x7b", "\x82\xa0", "\x83\x41",
+        "\xb1", "\xdf", "\x81\x40", "\x87\x40", "\xfa\x40", "\xed\x40", "\xf0\x40", "\r\n",     "\n",       "\r",
     };
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

@@ -41,9 +41,9 @@ CSearchCombo::CSearchCombo(QWidget* parent) : QComboBox(parent) {
 std::string CSearchCombo::TextBytes() const {
     std::string bytes;
     const QString text = currentText();
-    EncodeCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size())),
-                &bytes);
+    EncodeCp932(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+        &bytes);
     return bytes;
 }
 
@@ -55,8 +55,8 @@ bool CSearchCombo::IsAcceptableText(const QString& text, QString* note) {
     if (!EncodeCp932(units, &bytes, &bad)) {
         if (note) {
             // A surrogate pair is one character: show both halves.
-            const bool pair = text.at(static_cast<qsizetype>(bad)).isHighSurrogate() &&
-                              static_cast<qsizetype>(bad) + 1 < text.size();
+            const bool pair =
+                text.at(static_cast<qsizetype>(bad)).isHighSurrogate() && static_cast<qsizetype>(bad) + 1 < text.size();
             const QString ch = text.mid(static_cast<qsizetype>(bad), pair ? 2 : 1);
             *note = QStringLiteral("「%1」はコードページ 932 にない文字のため、検索文字列に使えません").arg(ch);
         }

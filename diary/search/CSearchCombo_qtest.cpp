@@ -12,8 +12,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("noted");
         QTest::newRow("Japanese and ASCII") << QStringLiteral("予定abc") << QStringLiteral("予定abc") << false;
-        QTest::newRow("wave dash in the code page's form") << QString::fromUtf8("1\u301C3")
-                                                           << QString::fromUtf8("1\uFF5E3") << false;
+        QTest::newRow("wave dash in the code page's form")
+            << QString::fromUtf8("1\u301C3") << QString::fromUtf8("1\uFF5E3") << false;
         QTest::newRow("e acute refused") << QString::fromUtf8("a\u00E9b") << QStringLiteral("ab") << true;
         QTest::newRow("41st byte refused silently")
             << QString(19, QChar(u'\u3042')) + QStringLiteral("xyz")  // 38 bytes, then 3 more

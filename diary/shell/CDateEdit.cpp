@@ -6,9 +6,9 @@ namespace {
 
 // Copy, cut, paste and undo, by any of their keys.
 bool IsEditKey(QKeyEvent* e) {
-    return e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut) ||
-           e->matches(QKeySequence::Paste) || e->matches(QKeySequence::Undo) ||
-           e->matches(QKeySequence::Redo) || e->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Insert) ||
+    return e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Paste) ||
+           e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+           e->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Insert) ||
            e->keyCombination() == QKeyCombination(Qt::SHIFT, Qt::Key_Insert) ||
            e->keyCombination() == QKeyCombination(Qt::SHIFT, Qt::Key_Delete) ||
            e->keyCombination() == QKeyCombination(Qt::ALT, Qt::Key_Backspace);

@@ -21,9 +21,13 @@ void ErrorBox(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-CDiaryApp::CDiaryApp() { setObjectName(QStringLiteral("diaryApp")); }
+CDiaryApp::CDiaryApp() {
+    setObjectName(QStringLiteral("diaryApp"));
+}
 
-CDiaryApp::~CDiaryApp() { ExitInstance(); }
+CDiaryApp::~CDiaryApp() {
+    ExitInstance();
+}
 
 bool CDiaryApp::InitInstance() {
     CDiaryResources::Init();
@@ -39,8 +43,7 @@ bool CDiaryApp::InitInstance() {
         connect(m_pSignalNotifier, &QSocketNotifier::activated, this, &CDiaryApp::OnTerminationSignal);
     }
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(gui, &QGuiApplication::commitDataRequest, this, &CDiaryApp::OnCommitDataRequest,
-                Qt::DirectConnection);
+        connect(gui, &QGuiApplication::commitDataRequest, this, &CDiaryApp::OnCommitDataRequest, Qt::DirectConnection);
     }
 
     m_pMainWnd = std::make_unique<CMainFrame>();
@@ -57,7 +60,9 @@ bool CDiaryApp::InitInstance() {
     return true;
 }
 
-bool CDiaryApp::ReadCurrentDirectory() { return ReadShellDirectory(); }
+bool CDiaryApp::ReadCurrentDirectory() {
+    return ReadShellDirectory();
+}
 
 bool CDiaryApp::IsAnotherInstanceRunning() {
     // A file-system root has no name to lock by: no protection there.
@@ -85,8 +90,10 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
 void CDiaryApp::OnActivationRequested() {
     if (!m_pMainWnd) return;
     const Qt::WindowStates state = m_pMainWnd->windowState();
-    if (state & Qt::WindowMinimized) m_pMainWnd->setWindowState(state & ~Qt::WindowMinimized);
-    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) m_pMainWnd->showNormal();
+    if (state & Qt::WindowMinimized)
+        m_pMainWnd->setWindowState(state & ~Qt::WindowMinimized);
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        m_pMainWnd->showNormal();
     m_pMainWnd->show();
     m_pMainWnd->raise();
     m_pMainWnd->activateWindow();

@@ -45,8 +45,7 @@ constexpr int kStatusNoteMs = 5000;
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 
-const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu",
-                                  "searchMenu", "jumpMenu", "helpMenu"};
+const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu", "searchMenu", "jumpMenu", "helpMenu"};
 
 // Commands whose handlers come with later work: present, but never enabled yet.
 bool IsNotYetAvailable(int id) {
@@ -98,7 +97,9 @@ CMainFrame::~CMainFrame() {
     m_focusWatch.clear();
 }
 
-void CMainFrame::FailNextLoadForTesting() { g_failNextLoad = true; }
+void CMainFrame::FailNextLoadForTesting() {
+    g_failNextLoad = true;
+}
 
 bool CMainFrame::LoadFrame() {
     if (g_failNextLoad) {
@@ -349,11 +350,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_bSaving = true;
     const bool saved = m_bStateSaved || SaveState(true);
     m_bSaving = false;
-    if (saved) event->accept();
-    else event->ignore();
+    if (saved)
+        event->accept();
+    else
+        event->ignore();
 }
 
-void CMainFrame::focusInEvent(QFocusEvent*) { FocusLastView(); }
+void CMainFrame::focusInEvent(QFocusEvent*) {
+    FocusLastView();
+}
 
 void CMainFrame::FocusLastView() {
     QWidget* view = g_pLastView ? static_cast<QWidget*>(g_pLastView) : static_cast<QWidget*>(g_pPageView[0]);
@@ -421,7 +426,9 @@ void CMainFrame::WatchFocusWidget(QWidget* widget) {
     }
 }
 
-void CMainFrame::ShowStatusNote(const QString& text) { m_wndStatusBar->showMessage(text, kStatusNoteMs); }
+void CMainFrame::ShowStatusNote(const QString& text) {
+    m_wndStatusBar->showMessage(text, kStatusNoteMs);
+}
 
 void CMainFrame::OnCommand(int id, bool shift) {
     if (!IsCommandEnabled(id) || g_pCalsView == nullptr) return;

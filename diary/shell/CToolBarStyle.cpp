@@ -20,13 +20,11 @@ int CToolBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, c
         switch (metric) {
         case PM_ToolBarItemSpacing:
         case PM_ToolBarItemMargin:
-        case PM_ToolBarFrameWidth:
-            return 0;
+        case PM_ToolBarFrameWidth: return 0;
         case PM_ToolBarSeparatorExtent:
             // A width only: a vertical separator would have no length of its own.
             return option && (option->state & State_Horizontal) ? kSeparatorWidth : -1;
-        default:
-            break;
+        default: break;
         }
     }
     return QProxyStyle::pixelMetric(metric, option, widget);

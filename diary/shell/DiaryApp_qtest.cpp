@@ -27,8 +27,10 @@ void CloseModalWhenShown(const QString& name, bool* seen) {
         timer->stop();
         timer->deleteLater();
         *seen = true;
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->accept();
+        else
+            modal->close();
     });
     timer->start();
 }

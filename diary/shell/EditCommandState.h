@@ -5,7 +5,7 @@
 // undo facts stay false.
 struct EditFocus {
     bool isDateField = false;
-    bool hasSelection = false;    // a selection whose start differs from its end
+    bool hasSelection = false;  // a selection whose start differs from its end
     bool canUndo = false;
     bool clipboardHasText = false;
 };

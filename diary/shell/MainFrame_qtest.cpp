@@ -74,8 +74,8 @@ void TypeText(QWidget* target, const QString& text) {
 
 void SendWheel(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPoint local = target->rect().center();
-    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  mods, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
 }
 
@@ -188,7 +188,10 @@ private slots:
                     const QRect r = w->geometry();
                     places << QStringLiteral("%1 %2 %3,%4 %5x%6")
                                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                                  .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                                  .arg(r.x())
+                                  .arg(r.y())
+                                  .arg(r.width())
+                                  .arg(r.height());
                 }
             }
             return std::make_pair(places, bar->grab().toImage());
@@ -199,7 +202,8 @@ private slots:
             if (w->style() == bar->style() && w != bar) w->setStyle(nullptr);
         }
         bar->setStyle(nullptr);
-        bar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 8px; }"));
+        bar->setStyleSheet(
+            QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 8px; }"));
         const auto sheet = snapshot();
         QCOMPARE(ours.first, sheet.first);
         QVERIFY(ours.second == sheet.second);
@@ -292,20 +296,50 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("grids");
-        QTest::newRow("F3 next day") << "2001-03-15" << "F3" << "2001-03-16" << "2001-02,2001-03,2001-04";
-        QTest::newRow("F2 across the month") << "2001-03-01" << "F2" << "2001-02-28" << "2001-02,2001-03,2001-04";
-        QTest::newRow("F1 week back") << "2001-03-03" << "F1" << "2001-02-24" << "2001-02,2001-03,2001-04";
-        QTest::newRow("F4 week on") << "2001-03-15" << "F4" << "2001-03-22" << "2001-02,2001-03,2001-04";
-        QTest::newRow("F3 past the bottom grid") << "2001-03-31" << "Shift+F2 F3" << "2001-04-01"
+        QTest::newRow("F3 next day") << "2001-03-15"
+                                     << "F3"
+                                     << "2001-03-16"
+                                     << "2001-02,2001-03,2001-04";
+        QTest::newRow("F2 across the month") << "2001-03-01"
+                                             << "F2"
+                                             << "2001-02-28"
+                                             << "2001-02,2001-03,2001-04";
+        QTest::newRow("F1 week back") << "2001-03-03"
+                                      << "F1"
+                                      << "2001-02-24"
+                                      << "2001-02,2001-03,2001-04";
+        QTest::newRow("F4 week on") << "2001-03-15"
+                                    << "F4"
+                                    << "2001-03-22"
+                                    << "2001-02,2001-03,2001-04";
+        QTest::newRow("F3 past the bottom grid") << "2001-03-31"
+                                                 << "Shift+F2 F3"
+                                                 << "2001-04-01"
                                                  << "2001-02,2001-03,2001-04";
-        QTest::newRow("Shift+F1 year back") << "2001-03-15" << "Shift+F1" << "2001-03-15" << "2000-02,2000-03,2000-04";
-        QTest::newRow("Shift+F4 then Esc") << "2001-03-15" << "Shift+F4 Esc" << "2001-03-15" << "2001-02,2001-03,2001-04";
-        QTest::newRow("day moves wait while off screen") << "2001-03-15" << "Shift+F3 Shift+F3 F3" << "2001-03-15"
+        QTest::newRow("Shift+F1 year back") << "2001-03-15"
+                                            << "Shift+F1"
+                                            << "2001-03-15"
+                                            << "2000-02,2000-03,2000-04";
+        QTest::newRow("Shift+F4 then Esc") << "2001-03-15"
+                                           << "Shift+F4 Esc"
+                                           << "2001-03-15"
+                                           << "2001-02,2001-03,2001-04";
+        QTest::newRow("day moves wait while off screen") << "2001-03-15"
+                                                         << "Shift+F3 Shift+F3 F3"
+                                                         << "2001-03-15"
                                                          << "2001-04,2001-05,2001-06";
-        QTest::newRow("three-year day back") << "2001-03-01" << "Shift+Esc F2" << "2001-02-28"
+        QTest::newRow("three-year day back") << "2001-03-01"
+                                             << "Shift+Esc F2"
+                                             << "2001-02-28"
                                              << "1999-02,2000-02,2001-02";
-        QTest::newRow("first day of year 1") << "0001-01-01" << "F2 F1" << "0001-01-01" << "0001-01,0001-02,0001-03";
-        QTest::newRow("last day of 9999") << "9999-12-31" << "F3 F4" << "9999-12-31" << "9999-10,9999-11,9999-12";
+        QTest::newRow("first day of year 1") << "0001-01-01"
+                                             << "F2 F1"
+                                             << "0001-01-01"
+                                             << "0001-01,0001-02,0001-03";
+        QTest::newRow("last day of 9999") << "9999-12-31"
+                                          << "F3 F4"
+                                          << "9999-12-31"
+                                          << "9999-10,9999-11,9999-12";
     }
 
     void moves() {
@@ -357,7 +391,7 @@ private slots:
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
         PressKeys(QStringLiteral("F12"));
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);  // diary row 2
-        for (int i = 0; i < 4; ++i) {  // plans 0, diary 0, plans 1, diary 1: hidden
+        for (int i = 0; i < 4; ++i) {                           // plans 0, diary 0, plans 1, diary 1: hidden
             PressKeys(QStringLiteral("F12"));
             QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 5);
         }
@@ -370,9 +404,9 @@ private slots:
     void changeOfDayRestartsTheCycle() {
         InstallTodayOverride("2000-02-29");
         QVERIFY(Start());
-        PressKeys(QStringLiteral("Shift+Esc"));  // 1998, 1999, 2000: rows 0 and 1 hidden
+        PressKeys(QStringLiteral("Shift+Esc"));                 // 1998, 1999, 2000: rows 0 and 1 hidden
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
-        PressKeys(QStringLiteral("Shift+F12"));  // diary row 1: hidden, the focus stays
+        PressKeys(QStringLiteral("Shift+F12"));                 // diary row 1: hidden, the focus stays
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
         g_pLastView = g_pPageView[1];
         PressKeys(QStringLiteral("F3"));  // 1 March: every row shown
@@ -560,8 +594,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
         QLineEdit* edit = combo->lineEdit();
         TypeText(edit, QString(19, QChar(0x6F22)));  // 19 kanji, 38 bytes
-        TypeText(edit, QStringLiteral("ab"));       // 40 bytes
-        TypeText(edit, QStringLiteral("c"));        // a 41st byte: refused
+        TypeText(edit, QStringLiteral("ab"));        // 40 bytes
+        TypeText(edit, QStringLiteral("c"));         // a 41st byte: refused
         QCOMPARE(combo->TextBytes().size(), std::size_t(40));
         QCOMPARE(edit->text(), QString(19, QChar(0x6F22)) + QStringLiteral("ab"));
         edit->clear();

@@ -29,4 +29,6 @@ IoStatus Placement::Write(const std::string& path, const std::string& section, b
     return IoStatus::Success();
 }
 
-std::string PlacementPath() { return ProfilePath(kStringTable[0]); }
+std::string PlacementPath() {
+    return ProfilePath(kStringTable[0]);
+}

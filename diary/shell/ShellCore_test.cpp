@@ -1,5 +1,5 @@
-#include "common/platform/TestDir.h"
 #include "common/platform/FileSystem.h"
+#include "common/platform/TestDir.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
@@ -39,7 +39,9 @@ struct WheelCase {
     int deltaAfter;
 };
 
-void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WheelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WheelTest : public ::testing::TestWithParam<WheelCase> {};
 
@@ -54,18 +56,17 @@ TEST_P(WheelTest, CollectsAndMovesOncePerMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WheelTest,
-    ::testing::Values(
-        WheelCase{"ThreeSmallNotchesAway", {40, 40, 40}, false, {0, 0, ID_MOVE_PREV_DAY}, 0},
-        WheelCase{"OneBigNotchIsOneMove", {240}, false, {ID_MOVE_PREV_DAY}, 0},
-        WheelCase{"TowardsTheUser", {-120}, false, {ID_MOVE_NEXT_DAY}, 0},
-        WheelCase{"ShiftMovesMonths", {120, -120}, true, {ID_SHIFT_PREV_MONTH, ID_SHIFT_NEXT_MONTH}, 0},
-        WheelCase{"OppositeTurnsCancel", {60, -60, 60}, false, {0, 0, 0}, 60},
-        WheelCase{"RestAfterTheMoveIsDropped", {100, 100, 100}, false, {0, ID_MOVE_PREV_DAY, 0}, 100},
-        WheelCase{"OverTurnBackwards", {100, -250}, false, {0, ID_MOVE_NEXT_DAY}, 0},
-        // Rotation and sum are 16 bits wide: 40000 is taken as -25536, and 119 + 32767 wraps
-        // to -32650; both are moves towards the future.
-        WheelCase{"RotationIsSixteenBits", {40000}, false, {ID_MOVE_NEXT_DAY}, 0},
-        WheelCase{"SumWraps", {119, 32767}, false, {0, ID_MOVE_NEXT_DAY}, 0}),
+    ::testing::Values(WheelCase{"ThreeSmallNotchesAway", {40, 40, 40}, false, {0, 0, ID_MOVE_PREV_DAY}, 0},
+                      WheelCase{"OneBigNotchIsOneMove", {240}, false, {ID_MOVE_PREV_DAY}, 0},
+                      WheelCase{"TowardsTheUser", {-120}, false, {ID_MOVE_NEXT_DAY}, 0},
+                      WheelCase{"ShiftMovesMonths", {120, -120}, true, {ID_SHIFT_PREV_MONTH, ID_SHIFT_NEXT_MONTH}, 0},
+                      WheelCase{"OppositeTurnsCancel", {60, -60, 60}, false, {0, 0, 0}, 60},
+                      WheelCase{"RestAfterTheMoveIsDropped", {100, 100, 100}, false, {0, ID_MOVE_PREV_DAY, 0}, 100},
+                      WheelCase{"OverTurnBackwards", {100, -250}, false, {0, ID_MOVE_NEXT_DAY}, 0},
+                      // Rotation and sum are 16 bits wide: 40000 is taken as -25536, and 119 + 32767 wraps
+                      // to -32650; both are moves towards the future.
+                      WheelCase{"RotationIsSixteenBits", {40000}, false, {ID_MOVE_NEXT_DAY}, 0},
+                      WheelCase{"SumWraps", {119, 32767}, false, {0, ID_MOVE_NEXT_DAY}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Wheel, ResetDropsTheCollectedRotation) {
@@ -171,12 +172,10 @@ TEST(TodayOverride, ParsesOnlyWholeValidDates) {
         bool ok;
         int y, m, d;
     } cases[] = {
-        {"2001-03-15", true, 2001, 3, 15}, {"0001-01-01", true, 1, 1, 1},
-        {"9999-12-31", true, 9999, 12, 31}, {"2000-02-29", true, 2000, 2, 29},
-        {"2001-02-29", false, 0, 0, 0}, {"1752-09-05", false, 0, 0, 0},
-        {"0000-01-01", false, 0, 0, 0}, {"2001-13-01", false, 0, 0, 0},
-        {"2001-3-15", false, 0, 0, 0}, {"2001-03-15x", false, 0, 0, 0},
-        {"", false, 0, 0, 0}, {nullptr, false, 0, 0, 0},
+        {"2001-03-15", true, 2001, 3, 15}, {"0001-01-01", true, 1, 1, 1},  {"9999-12-31", true, 9999, 12, 31},
+        {"2000-02-29", true, 2000, 2, 29}, {"2001-02-29", false, 0, 0, 0}, {"1752-09-05", false, 0, 0, 0},
+        {"0000-01-01", false, 0, 0, 0},    {"2001-13-01", false, 0, 0, 0}, {"2001-3-15", false, 0, 0, 0},
+        {"2001-03-15x", false, 0, 0, 0},   {"", false, 0, 0, 0},           {nullptr, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int y = 0, m = 0, d = 0;

@@ -26,8 +26,7 @@ class ShellTestEnv {
 public:
     // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run.
     explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
-        : m_oldCwd(QDir::currentPath()),
-          m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
+        : m_oldCwd(QDir::currentPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
           m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
         m_dataDir = m_tmp.path() + QLatin1Char('/') + folder;
         QDir().mkpath(m_dataDir);
@@ -62,8 +61,10 @@ public:
 
 private:
     static void Restore(const char* name, const QByteArray& value) {
-        if (value.isNull()) qunsetenv(name);
-        else qputenv(name, value);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
 
     QTemporaryDir m_tmp;
@@ -94,8 +95,10 @@ inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton butt
         timer->stop();
         timer->deleteLater();
         if (text) *text = box->text();
-        if (QAbstractButton* b = box->button(button)) b->click();
-        else box->reject();
+        if (QAbstractButton* b = box->button(button))
+            b->click();
+        else
+            box->reject();
     });
     timer->start();
 }

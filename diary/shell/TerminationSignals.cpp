@@ -22,7 +22,9 @@ void OnSignal(int signo) {
 
 }  // namespace
 
-TerminationSignals::~TerminationSignals() { Uninstall(); }
+TerminationSignals::~TerminationSignals() {
+    Uninstall();
+}
 
 bool TerminationSignals::Install() {
     if (m_installed) return true;

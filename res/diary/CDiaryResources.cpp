@@ -2,7 +2,9 @@
 
 #include <QtGlobal>
 
-static void InitDiaryQrc() { Q_INIT_RESOURCE(diary); }
+static void InitDiaryQrc() {
+    Q_INIT_RESOURCE(diary);
+}
 
 void CDiaryResources::Init() {
     static const bool done = (InitDiaryQrc(), true);
@@ -13,7 +15,9 @@ QString CDiaryResources::Text(const char* utf8) {
     return utf8 == nullptr ? QString() : QString::fromUtf8(utf8);
 }
 
-QString CDiaryResources::String(int id) { return Text(LoadResString(id)); }
+QString CDiaryResources::String(int id) {
+    return Text(LoadResString(id));
+}
 
 QString CDiaryResources::Prompt(int id) {
     std::string_view s = CommandPrompt(id);

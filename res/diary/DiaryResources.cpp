@@ -55,10 +55,8 @@ constexpr MenuItem kFileMenu[] = {
 };
 
 constexpr MenuItem kEditMenu[] = {
-    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},
-    {ID_SEPARATOR, nullptr},
-    {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"},
-    {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
+    {ID_EDIT_UNDO, "元に戻す(&U)\tCtrl+Z"},  {ID_SEPARATOR, nullptr},
+    {ID_EDIT_CUT, "切り取り(&T)\tCtrl+X"},   {ID_EDIT_COPY, "ｺﾋﾟｰ(&C)\tCtrl+C"},
     {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V"},
 };
 
@@ -94,10 +92,8 @@ constexpr MenuItem kSearchMenu[] = {
 };
 
 constexpr MenuItem kJumpMenu[] = {
-    {ID_JUMP_FIRST, "最初にｼﾞｬﾝﾌﾟ(&S)\tShift+F6"},
-    {ID_JUMP_LAST, "最後にｼﾞｬﾝﾌﾟ(&E)\tShift+F7"},
-    {ID_JUMP_DATE, "日付にｼﾞｬﾝﾌﾟ(&J)\tShift+F8"},
-    {ID_SEPARATOR, nullptr},
+    {ID_JUMP_FIRST, "最初にｼﾞｬﾝﾌﾟ(&S)\tShift+F6"}, {ID_JUMP_LAST, "最後にｼﾞｬﾝﾌﾟ(&E)\tShift+F7"},
+    {ID_JUMP_DATE, "日付にｼﾞｬﾝﾌﾟ(&J)\tShift+F8"},  {ID_SEPARATOR, nullptr},
     {ID_DATE_FIELD, "日付の指定(&D)\tShift+F9"},
 };
 
@@ -108,13 +104,8 @@ constexpr MenuItem kHelpMenu[] = {
 };
 
 constexpr MenuPopup kMenu[] = {
-    {"ﾌｧｲﾙ(&F)", kFileMenu},
-    {"編集(&E)", kEditMenu},
-    {"表示(&V)", kViewMenu},
-    {"移動(&M)", kMoveMenu},
-    {"検索(&S)", kSearchMenu},
-    {"ｼﾞｬﾝﾌﾟ(&J)", kJumpMenu},
-    {"ﾍﾙﾌﾟ(&H)", kHelpMenu},
+    {"ﾌｧｲﾙ(&F)", kFileMenu},   {"編集(&E)", kEditMenu},   {"表示(&V)", kViewMenu}, {"移動(&M)", kMoveMenu},
+    {"検索(&S)", kSearchMenu}, {"ｼﾞｬﾝﾌﾟ(&J)", kJumpMenu}, {"ﾍﾙﾌﾟ(&H)", kHelpMenu},
 };
 
 constexpr int kPlain = FVIRTKEY | FNOINVERT;
@@ -199,11 +190,12 @@ constexpr DialogTemplate kAbout = {
 
 const char* const kProgramIcon = ":/diary/videvuva.xpm";
 
-std::span<const ResString> StringTable() { return kStrings; }
+std::span<const ResString> StringTable() {
+    return kStrings;
+}
 
 const char* LoadResString(int id) {
-    auto it = std::find_if(std::begin(kStrings), std::end(kStrings),
-                           [id](const ResString& s) { return s.id == id; });
+    auto it = std::find_if(std::begin(kStrings), std::end(kStrings), [id](const ResString& s) { return s.id == id; });
     return it == std::end(kStrings) ? nullptr : it->text;
 }
 
@@ -222,8 +214,18 @@ std::string_view CommandTooltip(int id) {
     return nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
 }
 
-std::span<const MenuPopup> MainMenu() { return kMenu; }
-std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
-std::span<const ToolbarEntry> MainToolbar() { return kToolbar; }
-std::span<const int> MainIndicators() { return kIndicators; }
-const DialogTemplate& AboutDialog() { return kAbout; }
+std::span<const MenuPopup> MainMenu() {
+    return kMenu;
+}
+std::span<const Accelerator> MainAccelerators() {
+    return kAccelerators;
+}
+std::span<const ToolbarEntry> MainToolbar() {
+    return kToolbar;
+}
+std::span<const int> MainIndicators() {
+    return kIndicators;
+}
+const DialogTemplate& AboutDialog() {
+    return kAbout;
+}

@@ -10,7 +10,9 @@
 
 namespace {
 
-int CountNewlines(const char* s) { return static_cast<int>(std::count(s, s + std::strlen(s), '\n')); }
+int CountNewlines(const char* s) {
+    return static_cast<int>(std::count(s, s + std::strlen(s), '\n'));
+}
 
 // Every command reachable from the menu, the toolbar or a key has a string "prompt\ntooltip".
 void ExpectCommandString(int id, const char* where) {
@@ -26,9 +28,21 @@ std::pair<int, int> ParseKeyHint(const std::string& hint) {
     int flags = FVIRTKEY | FNOINVERT;
     std::string rest = hint;
     for (;;) {
-        if (rest.rfind("Shift+", 0) == 0) { flags |= FSHIFT; rest.erase(0, 6); continue; }
-        if (rest.rfind("Ctrl+", 0) == 0) { flags |= FCONTROL; rest.erase(0, 5); continue; }
-        if (rest.rfind("Alt+", 0) == 0) { flags |= FALT; rest.erase(0, 4); continue; }
+        if (rest.rfind("Shift+", 0) == 0) {
+            flags |= FSHIFT;
+            rest.erase(0, 6);
+            continue;
+        }
+        if (rest.rfind("Ctrl+", 0) == 0) {
+            flags |= FCONTROL;
+            rest.erase(0, 5);
+            continue;
+        }
+        if (rest.rfind("Alt+", 0) == 0) {
+            flags |= FALT;
+            rest.erase(0, 4);
+            continue;
+        }
         break;
     }
     if (rest == "Esc") return {flags, VK_ESCAPE};
@@ -97,9 +111,8 @@ TEST(DiaryResources, MenuKeyHintsMatchTheAccelerators) {
             ++hints;
             auto [flags, key] = ParseKeyHint(text.substr(tab + 1));
             auto accels = MainAccelerators();
-            auto it = std::find_if(accels.begin(), accels.end(), [&](const Accelerator& a) {
-                return a.flags == flags && a.key == key;
-            });
+            auto it = std::find_if(accels.begin(), accels.end(),
+                                   [&](const Accelerator& a) { return a.flags == flags && a.key == key; });
             ASSERT_NE(it, accels.end()) << text;
             bool viaF11 = item.id == ID_SET_HOLIDAY || item.id == ID_HELP_FINDER;
             int expected = viaF11 ? ID_HOLIDAY_OR_HELP : item.id;

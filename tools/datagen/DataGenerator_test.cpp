@@ -33,8 +33,7 @@ std::map<std::string, std::string> ReadTree(const std::string& root) {
 
 class DataGeneratorTest : public ::testing::Test {
 protected:
-    std::map<std::string, std::string> Generate(const std::string& name, std::uint64_t seed,
-                                                DataGenStats* stats) {
+    std::map<std::string, std::string> Generate(const std::string& name, std::uint64_t seed, DataGenStats* stats) {
         DataGenOptions options;
         options.folder = m_dir / name;
         options.years = 3;
@@ -61,8 +60,8 @@ TEST_F(DataGeneratorTest, TheFolderLooksLikeRealUse) {
     std::size_t pages = 0, crlf = 0, halfWidth = 0, kanji = 0, big = 0, empty = 0, holidays = 0;
     const std::size_t days = 365 * 3;
     for (const auto& [name, bytes] : files) {
-        const bool page = name.size() == 14 && name[4] == '/' && name[7] == '/' &&
-                          name.substr(5, 2) <= "12" && (name.ends_with(".pla") || name.ends_with(".dia"));
+        const bool page = name.size() == 14 && name[4] == '/' && name[7] == '/' && name.substr(5, 2) <= "12" &&
+                          (name.ends_with(".pla") || name.ends_with(".dia"));
         if (page) {
             ++pages;
             PageText text;
@@ -87,7 +86,7 @@ TEST_F(DataGeneratorTest, TheFolderLooksLikeRealUse) {
         }
     }
     EXPECT_EQ(pages, stats.pages);
-    EXPECT_GT(pages, days);             // most days have pages of both kinds
+    EXPECT_GT(pages, days);  // most days have pages of both kinds
     EXPECT_LT(pages, 2 * days);
     EXPECT_GT(crlf, pages / 2);
     EXPECT_GT(halfWidth, 0u);

@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], status.Message().c_str());
         return 1;
     }
-    std::printf("%zu pages (%zu empty, %zu of 20 KB), %zu holiday files, %zu stray files, %zu bytes\n",
-                stats.pages, stats.emptyPages, stats.bigPages, stats.holidayFiles, stats.strayFiles,
-                stats.bytes);
+    std::printf("%zu pages (%zu empty, %zu of 20 KB), %zu holiday files, %zu stray files, %zu bytes\n", stats.pages,
+                stats.emptyPages, stats.bigPages, stats.holidayFiles, stats.strayFiles, stats.bytes);
     return 0;
 }

@@ -31,8 +31,7 @@ int main() {
             char* op = reinterpret_cast<char*>(out);
             size_t ol = sizeof out;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || ol != sizeof out - 2)
-                continue;
+            if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || ol != sizeof out - 2) continue;
             row[trail - 0x40] = out[0] | out[1] << 8;
             any = true;
         }

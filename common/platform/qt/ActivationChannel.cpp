@@ -100,7 +100,9 @@ bool SendAll(int fd, const char* data, std::size_t size, const QDeadlineTimer& d
 
 ActivationChannel::ActivationChannel(QObject* parent) : QObject(parent) {}
 
-ActivationChannel::~ActivationChannel() { Close(); }
+ActivationChannel::~ActivationChannel() {
+    Close();
+}
 
 QString ActivationChannel::SocketPath(const QString& name) {
     const QString folder = QString::fromStdString(InstanceLock::LockFolder());

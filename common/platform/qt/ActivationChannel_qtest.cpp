@@ -121,7 +121,7 @@ private slots:
         {
             ActivationChannel channel;
             QVERIFY(channel.Listen(QStringLiteral("OWN")));
-            struct stat st{};
+            struct stat st {};
             QCOMPARE(lstat(path.constData(), &st), 0);
             QVERIFY(S_ISSOCK(st.st_mode));
             QCOMPARE(st.st_mode & 077, 0u);

@@ -17,4 +17,6 @@ bool IsShiftDown() {
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
-void SetShiftDownForTesting(int state) { g_shiftForTesting.store(state < 0 ? -1 : state > 0 ? 1 : 0); }
+void SetShiftDownForTesting(int state) {
+    g_shiftForTesting.store(state < 0 ? -1 : state > 0 ? 1 : 0);
+}

@@ -49,12 +49,18 @@ inline std::vector<DayRows> MakeDayRows() {
     return all;
 }
 
-// The page core's day change: the six pages of the rows loaded, as both page views do.
+// The page core's day change: the six pages of the rows loaded and decoded, as both page views
+// do (into one buffer here, where the views decode into their edits' strings).
 inline void LoadSix(std::array<PageDocument, 6>& docs, const DayRows& rows) {
+    static std::u16string text;
+    const PageDocument::TextRoom room = [](std::size_t units) {
+        if (text.size() < units) text.resize(units);
+        return text.data();
+    };
     for (int kind = 0; kind < 2; ++kind) {
         for (int row = 0; row < 3; ++row) {
-            docs[kind * 3 + row].LoadPage(rows.days[row], PaneExtension(kind));
-            benchmark::DoNotOptimize(docs[kind * 3 + row].DisplayText().data());
+            docs[kind * 3 + row].LoadPage(rows.days[row], PaneExtension(kind), room);
+            benchmark::DoNotOptimize(text.data());
         }
     }
 }

@@ -179,6 +179,38 @@ bool DecodeCp932(std::string_view bytes, std::u16string* out, std::size_t* error
     return i == n;
 }
 
+std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t bad = std::string_view::npos;
+    std::size_t units = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] < 0x80) {
+            if (out) out[units] = p[i];
+            ++units;
+            ++i;
+            continue;
+        }
+        Decoded d = DecodeAt(p + i, n - i);
+        if (d.length == 0) {
+            if (bad == std::string_view::npos) bad = i;
+            d = {u'\uFFFD', 1};
+        }
+        if (out) out[units] = d.unit;
+        ++units;
+        i += static_cast<std::size_t>(d.length);
+    }
+    if (firstBad) *firstBad = bad;
+    return units;
+}
+
+std::size_t Cp932CharLength(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    return static_cast<std::size_t>(
+        DecodeAt(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).length);
+}
+
 bool EncodeCp932(std::u16string_view text, std::string* out, std::size_t* errorIndex) {
     out->resize(text.size() * 2);
     char* o = out->data();

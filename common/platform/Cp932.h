@@ -13,6 +13,16 @@
 // offset of the first sequence that is not code page 932; *out then holds the text before it.
 bool DecodeCp932(std::string_view bytes, std::u16string* out, std::size_t* errorOffset = nullptr);
 
+// Decodes `bytes` for showing: each byte that does not start a character of code page 932
+// stands for itself as U+FFFD. Writes into `out`, which has room for bytes.size() units, or
+// only counts when `out` is null; returns the number of units. *firstBad (if given) is the
+// offset of the first such byte, or std::string_view::npos.
+std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad = nullptr);
+
+// The length in bytes (1 or 2) of the character of code page 932 that `bytes` begins with, or
+// 0 when its first byte begins none (or `bytes` is empty).
+std::size_t Cp932CharLength(std::string_view bytes);
+
 // Encodes `text`. On failure returns false and sets *errorIndex (if given) to the index of the
 // first UTF-16 unit that code page 932 cannot hold; *out then holds the bytes before it.
 bool EncodeCp932(std::u16string_view text, std::string* out, std::size_t* errorIndex = nullptr);

@@ -104,6 +104,41 @@ TEST(Cp932, InvalidBytesAreReportedWithTheirOffset) {
     }
 }
 
+// For showing, a byte that starts no character is one U+FFFD and the next byte is read anew:
+// a lead byte with a bad trail shows the trail as itself.
+TEST(Cp932, DecodingForShowingReplacesEachBadByte) {
+    struct Case {
+        std::string bytes;
+        std::u16string shown;
+        std::size_t firstBad;
+    };
+    const std::size_t none = std::string_view::npos;
+    const Case cases[] = {
+        {"", u"", none},
+        {Bytes({'a', 0x93, 0xFA, 0xB1}), u"a\u65E5\uFF71", none},
+        {Bytes({0x80, 'x'}), u"\uFFFDx", 0},
+        {Bytes({'a', 0x81, 0x20, 'b'}), u"a\uFFFD b", 1},
+        {Bytes({0x85, 0x81, 0x40}), u"\uFFFD\u3000", 0},  // 0x85 starts none, 0x81 0x40 one
+        {Bytes({'a', 'b', 0x93}), u"ab\uFFFD", 2},
+        {Bytes({0x85, 0x40, 0xFF, 0x80}), u"\uFFFD@\uFFFD\uFFFD", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        std::u16string out(c.bytes.size(), u'?');
+        std::size_t firstBad = 99;
+        const std::size_t units = DecodeCp932Replacing(c.bytes, out.data(), &firstBad);
+        out.resize(units);
+        EXPECT_EQ(out, c.shown);
+        EXPECT_EQ(firstBad, c.firstBad);
+        EXPECT_EQ(DecodeCp932Replacing(c.bytes, nullptr), units);
+    }
+    EXPECT_EQ(Cp932CharLength(Bytes({0x93, 0xFA})), 2u);
+    EXPECT_EQ(Cp932CharLength(Bytes({0xB1, 0x93})), 1u);
+    EXPECT_EQ(Cp932CharLength(Bytes({0x81, 0x20})), 0u);
+    EXPECT_EQ(Cp932CharLength(Bytes({0x93})), 0u);
+    EXPECT_EQ(Cp932CharLength(""), 0u);
+}
+
 TEST(Cp932, CharactersOutsideTheCodePageAreRefusedNotReplaced) {
     // é and ü have best-fit forms in Microsoft's encoder, the others one-way forms in glibc's:
     // storing any of them would store something other than what was typed.

@@ -1,6 +1,7 @@
 #include "diary/pages/CPageEdit.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/pages/CPageLayout.h"
 #include "diary/pages/CPageScrollBar.h"
 
 #include <QFocusEvent>
@@ -18,8 +19,13 @@ CPageEdit* g_pLastPage = nullptr;
 
 namespace {
 
-QString QStringFrom(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+// Kept layouts pay for lines drawn again and again (the lines a page shows when it comes in,
+// the line being typed); a paragraph longer than this is not kept, for its glyphs would cost
+// more memory than shaping its visible lines again costs time.
+constexpr int kKeptParagraphLength = 4096;
+
+std::u16string_view ViewOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 // What the user typed, with the characters that input methods type in another form than the
@@ -34,13 +40,18 @@ QString InputForms(QString text) {
 }  // namespace
 
 CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* doc = new QTextDocument(this);
+    auto* layout = new CPageLayout(doc);
+    layout->setPaintDevice(viewport());
+    doc->setDocumentLayout(layout);
+    doc->setDefaultFont(font());
+    setDocument(doc);
     auto* bar = new CPageScrollBar;
     setVerticalScrollBar(bar);
     // The edit's own handling of a page step in the bar (it scrolls by whole lines) was
     // connected to the bar it made itself.
     connect(bar, SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
-    // Lines are laid out as their text comes in; kept, the layouts need not be made again to
-    // draw the lines (a new page is drawn at once). Told before the layout is made.
+    // Told before the layout is made.
     connect(document(), &QTextDocument::contentsChange, this, &CPageEdit::KeepLayouts);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -83,9 +94,16 @@ void CPageEdit::GetPosition(int* pKind, int* pRow) const {
     *pRow = m_nRow;
 }
 
-void CPageEdit::ShowText(const std::u16string& text) {
-    setPlainText(QStringFrom(text));
+void CPageEdit::ShowText(const QString& text) {
+    setPlainText(text);
     document()->setModified(false);
+}
+
+// The page's text decoded straight into the string the edit is given.
+QString CPageEdit::PageTextAgain() const {
+    QString text(static_cast<qsizetype>(m_page.text().Bytes().size()), Qt::Uninitialized);
+    text.resize(static_cast<qsizetype>(m_page.text().WriteEditText(reinterpret_cast<char16_t*>(text.data()))));
+    return text;
 }
 
 // Most days have no page: an edit that is empty already, with nothing to undo and nothing being
@@ -97,14 +115,21 @@ void CPageEdit::ShowEmpty() {
         (layout == nullptr || layout->preeditAreaText().isEmpty())) {
         return;
     }
-    ShowText(std::u16string());
+    ShowText(QString());
 }
 
+// Lines are laid out as their text comes in; a kept layout need not be made again to draw its
+// lines. Kept only for the paragraphs the edit can show at once from where the text changed: a
+// layout is made for each paragraph asked, and a long page has many more.
 void CPageEdit::KeepLayouts(int from, int, int charsAdded) {
     const QTextDocument* doc = document();
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + charsAdded;
-         block = block.next()) {
-        block.layout()->setCacheEnabled(true);
+    const int shown = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    int count = 0;
+    for (QTextBlock block = doc->findBlock(from);
+         block.isValid() && block.position() <= from + charsAdded && count < shown; block = block.next(), ++count) {
+        if (block.length() <= kKeptParagraphLength) {
+            block.layout()->setCacheEnabled(true);
+        }
     }
 }
 
@@ -122,8 +147,14 @@ void CPageEdit::ApplyReadOnly() {
 }
 
 void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
-    if (m_page.LoadPage(day, strExt)) {
-        ShowText(m_page.DisplayText());
+    QString text;
+    const auto room = [&text](std::size_t units) {
+        text.resize(static_cast<qsizetype>(units));
+        return reinterpret_cast<char16_t*>(text.data());
+    };
+    if (m_page.LoadPage(day, strExt, room) && m_page.EditLength() > 0) {
+        text.resize(static_cast<qsizetype>(m_page.EditLength()));
+        ShowText(text);
     } else {
         ShowEmpty();
     }
@@ -132,9 +163,7 @@ void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
 
 IoStatus CPageEdit::SavePage(bool bClear) {
     if (IsModified()) {
-        const QString text = toPlainText();
-        IoStatus status = m_page.SavePage(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                              static_cast<std::size_t>(text.size())));
+        IoStatus status = m_page.SavePage(ViewOf(toPlainText()));
         if (!status.ok()) {
             return status;
         }
@@ -147,7 +176,7 @@ IoStatus CPageEdit::SavePage(bool bClear) {
 }
 
 void CPageEdit::DiscardChange() {
-    ShowText(m_page.DisplayText());
+    ShowText(PageTextAgain());
 }
 
 void CPageEdit::ClearPage() {
@@ -160,19 +189,31 @@ bool CPageEdit::IsModified() const {
     return document()->isModified();
 }
 
+// An unchanged page converts offsets in its loaded bytes; only a changed one needs the edit's
+// text (a copy of the whole page).
 void CPageEdit::SelectBytes(int nStart, int nEnd) {
-    const std::u16string text = toPlainText().toStdU16String();
+    const PageText& page = m_page.text();
+    const bool changed = IsModified();
+    const QString text = changed ? toPlainText() : QString();
+    const auto position = [&](int byte) {
+        const std::size_t offset = static_cast<std::size_t>(std::max(0, byte));
+        return static_cast<int>(changed ? page.CharFromByte(ViewOf(text), offset) : page.CharFromByte(offset));
+    };
     QTextCursor cursor(document());
-    cursor.setPosition(static_cast<int>(m_page.CharFromByte(text, static_cast<std::size_t>(std::max(0, nStart)))));
-    cursor.setPosition(static_cast<int>(m_page.CharFromByte(text, static_cast<std::size_t>(std::max(0, nEnd)))),
-                       QTextCursor::KeepAnchor);
+    cursor.setPosition(position(nStart));
+    cursor.setPosition(position(nEnd), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
 int CPageEdit::ByteOffsetOf(int position) const {
-    const std::u16string text = toPlainText().toStdU16String();
-    return static_cast<int>(m_page.ByteFromChar(text, static_cast<std::size_t>(std::max(0, position))));
+    const PageText& page = m_page.text();
+    const std::size_t pos = static_cast<std::size_t>(std::max(0, position));
+    if (!IsModified()) {
+        return static_cast<int>(page.ByteFromChar(pos));
+    }
+    const QString text = toPlainText();
+    return static_cast<int>(page.ByteFromChar(ViewOf(text), pos));
 }
 
 bool CPageEdit::Accepts(const QString& text) {

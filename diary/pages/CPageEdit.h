@@ -56,7 +56,8 @@ private:
     // Whether code page 932 holds every character of `text`; if not, says so.
     bool Accepts(const QString& text);
     // Program-set text, unmodified, with no undo history.
-    void ShowText(const std::u16string& text);
+    void ShowText(const QString& text);
+    QString PageTextAgain() const;
     void ShowEmpty();
     void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();

@@ -4,15 +4,16 @@
 
 #include <cerrno>
 
-bool PageDocument::LoadPage(const CalDate& day, const char* ext) {
+bool PageDocument::LoadPage(const CalDate& day, const char* ext, const TextRoom& room) {
     m_day = day;
     m_strPath = PagePath(day, ext);
     m_bFileExisted = false;
-    std::size_t length = 0;
-    IoStatus status = ReadPageFileInto(m_strPath, &m_readBuffer, &length);
+    std::string bytes;
+    IoStatus status = ReadPageBytes(m_strPath, &bytes);
     if (status.ok()) {
         m_bFileExisted = true;
-        m_text.SetFileBytes(std::string_view(m_readBuffer.data(), length));
+        char16_t* out = room && !bytes.empty() ? room(bytes.size()) : nullptr;
+        m_text.SetFileBytes(std::move(bytes), out);
         return true;
     }
     if (status.code == ENOENT || status.code == ENOTDIR) {
@@ -45,21 +46,7 @@ IoStatus PageDocument::SavePage(std::u16string_view editText) {
     IoStatus status = WritePageFile(m_strPath, bytes);
     if (status.ok()) {
         m_bFileExisted = true;
-        m_text.SetFileBytes(bytes);
+        m_text.SetFileBytes(std::move(bytes));
     }
     return status;
-}
-
-std::size_t PageDocument::CharFromByte(std::u16string_view editText, std::size_t byteOffset) const {
-    if (editText == m_text.EditText()) {
-        return m_text.CharFromByte(byteOffset);
-    }
-    return m_text.CharFromByte(editText, byteOffset);
-}
-
-std::size_t PageDocument::ByteFromChar(std::u16string_view editText, std::size_t charPos) const {
-    if (editText == m_text.EditText()) {
-        return m_text.ByteFromChar(charPos);
-    }
-    return m_text.ByteFromChar(editText, charPos);
 }

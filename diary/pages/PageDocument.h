@@ -5,20 +5,24 @@
 #include "diary/pages/PageText.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // One page as a page edit holds it: the file of the day it shows, the text as loaded, and the
 // conversions between the file's bytes and the edit's text. The edit keeps the modification
 // flag (only the user's editing sets it) and asks this class to load and to save.
 class PageDocument {
 public:
+    // Where a loaded page's text is decoded to: room for at least `units` UTF-16 units, in the
+    // edit's own buffer, so that the text is decoded once and not copied on its way.
+    using TextRoom = std::function<char16_t*(std::size_t units)>;
+
     // Shows `day`'s page of the kind with extension `ext`. Reading creates nothing. Returns
-    // whether a file was there (and DisplayText() is its text); without one the page is new
-    // and empty. A file that cannot be read, is not code page 932 or holds a NUL is shown
-    // read-only (see PageText).
-    bool LoadPage(const CalDate& day, const char* ext);
+    // whether a file was there; its text (EditLength() units) is then decoded into the room
+    // given, if any. Without a file the page is new and empty. A file that cannot be read, is
+    // not code page 932 or holds a NUL is shown read-only (see PageText).
+    bool LoadPage(const CalDate& day, const char* ext, const TextRoom& room = {});
     // Shows no day: nothing is written until the next load.
     void Clear();
 
@@ -33,17 +37,12 @@ public:
     const CalDate& day() const { return m_day; }
     bool IsReadOnly() const { return m_text.IsReadOnly(); }
     const std::string& ReadOnlyReason() const { return m_text.ReadOnlyReason(); }
-    const std::u16string& DisplayText() const { return m_text.EditText(); }
+    std::size_t EditLength() const { return m_text.EditLength(); }
     const PageText& text() const { return m_text; }
-
-    // Byte offsets in the page's text to and from character positions of the edit's text.
-    std::size_t CharFromByte(std::u16string_view editText, std::size_t byteOffset) const;
-    std::size_t ByteFromChar(std::u16string_view editText, std::size_t charPos) const;
 
 private:
     std::string m_strPath;
     CalDate m_day;
     bool m_bFileExisted = false;
     PageText m_text;
-    std::vector<char> m_readBuffer;  // kept between loads to spare allocations
 };

@@ -50,7 +50,7 @@ TEST_F(PageDocumentTest, ShowingADayWithoutFilesCreatesNothing) {
     EXPECT_FALSE(doc.LoadPage(Day(2001, 2, 5), "pla"));
     EXPECT_TRUE(doc.HasDay());
     EXPECT_FALSE(doc.IsReadOnly());
-    EXPECT_TRUE(doc.DisplayText().empty());
+    EXPECT_TRUE(doc.text().EditText().empty());
     EXPECT_EQ(doc.path(), "2001/02/05.pla");
     doc.Clear();
     EXPECT_EQ(Tree(), "");
@@ -64,7 +64,7 @@ TEST_F(PageDocumentTest, FiveByteRoundTrip) {
 
     PageDocument again;
     EXPECT_TRUE(again.LoadPage(Day(2001, 2, 5), "pla"));
-    EXPECT_EQ(again.DisplayText(), u"abc日");
+    EXPECT_EQ(again.text().EditText(), u"abc日");
     EXPECT_EQ(again.text().Bytes(), "abc\x93\xfa");
 }
 
@@ -93,7 +93,7 @@ TEST_F(PageDocumentTest, WhatIsWrittenForAnEditText) {
         ASSERT_TRUE(doc.SavePage(c.edit).ok());
         ASSERT_TRUE(fs::exists("2001/02/05.dia"));
         EXPECT_EQ(ReadBytes("2001/02/05.dia"), c.written);
-        EXPECT_EQ(doc.DisplayText(), c.edit);  // the saved text is now the loaded one
+        EXPECT_EQ(doc.text().EditText(), c.edit);  // the saved text is now the loaded one
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(PageDocumentTest, NulFileShowsTheTextBeforeTheNulAndIsNeverWritten) {
     WriteBytes("2001/02/05.pla", bytes);
     PageDocument doc;
     EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
-    EXPECT_EQ(doc.DisplayText(), u"before");
+    EXPECT_EQ(doc.text().EditText(), u"before");
     EXPECT_TRUE(doc.IsReadOnly());
     EXPECT_NE(doc.ReadOnlyReason().find("NUL"), std::string::npos);
     IoStatus status = doc.SavePage(u"before and more");
@@ -210,7 +210,7 @@ TEST_F(PageDocumentTest, DiskFullKeepsTheOldFileWhole) {
     EXPECT_EQ(status.code, ENOSPC);
     EXPECT_EQ(ReadBytes("2001/02/05.pla"), "old text");
     EXPECT_EQ(Tree(), "2001/\n2001/02/\n2001/02/05.pla\n");
-    EXPECT_EQ(doc.DisplayText(), u"old text");
+    EXPECT_EQ(doc.text().EditText(), u"old text");
 }
 
 TEST_F(PageDocumentTest, NoPermissionIsReported) {
@@ -268,12 +268,13 @@ TEST_F(PageDocumentTest, OffsetsOfTheLoadedAndOfAChangedText) {
     WriteBytes("2001/02/05.pla", "\x93\xfa\x8b\x4c\r\nfind me");  // 日記 CR LF find me
     PageDocument doc;
     doc.LoadPage(Day(2001, 2, 5), "pla");
-    const std::u16string& shown = doc.DisplayText();
-    EXPECT_EQ(doc.CharFromByte(shown, 6), 3u);
-    EXPECT_EQ(doc.ByteFromChar(shown, 3), 6u);
-    const std::u16string edited = u"x" + shown;
-    EXPECT_EQ(doc.CharFromByte(edited, 7), 4u);
-    EXPECT_EQ(doc.ByteFromChar(edited, 4), 7u);
+    const PageText& text = doc.text();
+    EXPECT_EQ(text.EditLength(), 10u);
+    EXPECT_EQ(text.CharFromByte(6), 3u);
+    EXPECT_EQ(text.ByteFromChar(3), 6u);
+    const std::u16string edited = u"x" + text.EditText();
+    EXPECT_EQ(text.CharFromByte(edited, 7), 4u);
+    EXPECT_EQ(text.ByteFromChar(edited, 4), 7u);
 }
 
 }  // namespace

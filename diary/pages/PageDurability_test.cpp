@@ -41,7 +41,7 @@ std::u16string Generation(int n, std::size_t lines) {
 int WhichGeneration(const std::string& bytes, std::size_t lines) {
     PageText text;
     text.SetFileBytes(bytes);
-    const std::u16string& t = text.EditText();
+    const std::u16string t = text.EditText();
     const std::size_t space = t.find(u' ', 3);
     if (t.size() < 4 || space == std::u16string::npos) {
         return -1;

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Page files "%04d/%02d/%02d.<ext>" below the data folder (the working directory): year,
 // month and day number (not the position). The year folder is the first 4 characters of
@@ -16,13 +15,13 @@ std::string PagePath(const CalDate& day, const char* ext);
 // its list of days.
 extern int g_bIndexStale;
 
-// Reads a page file whole. *text ends at the file's first NUL; *nulAt is its offset, or
+// Reads a page file whole, NUL bytes included, into a buffer of the file's own length: a
+// large page is held once, in *bytes, which the page then keeps.
+IoStatus ReadPageBytes(const std::string& path, std::string* bytes);
+
+// The same, with the text ending at the file's first NUL; *nulAt is its offset, or
 // std::string::npos when there is none.
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
-
-// The same into a buffer that the caller keeps between reads (it only grows): *length bytes
-// of the file, the whole file, NUL bytes included. The fast way for a change of day.
-IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
 
 // Writes a page: makes the year and month folders when missing, then replaces the file
 // atomically (an empty text leaves a file of length zero). Sets g_bIndexStale, also when

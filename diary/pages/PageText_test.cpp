@@ -1,11 +1,19 @@
 #include "diary/pages/PageText.h"
 
+#include "common/platform/Cp932.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
+
+const char* LineEndText(LineEnd end) {
+    return end == LineEnd::Lf ? "\n" : end == LineEnd::Cr ? "\r" : "\r\n";
+}
 
 std::string Bytes(const PageText& page, std::u16string_view edit) {
     std::string out;
@@ -43,8 +51,8 @@ TEST(PageText, FileBytesShowAsEditTextAndComeBackUnchanged) {
     }
 }
 
-// Edited text: the i-th line end is the file's i-th, new ones the file's most frequent.
-TEST(PageText, ChangedTextKeepsTheLineEndsOfTheFile) {
+// New and changed lines take the page's most frequent line end.
+TEST(PageText, NewLinesTakeTheMostFrequentLineEnd) {
     struct Case {
         const char* name;
         std::string file;  // loaded first
@@ -56,7 +64,7 @@ TEST(PageText, ChangedTextKeepsTheLineEndsOfTheFile) {
         {"one line without line end gets CR LF", "abc", u"abc\nd", "abc\r\nd"},
         {"LF file stays LF", "a\nb\n", u"a\nb\nc\nd", "a\nb\nc\nd"},
         {"CR file stays CR", "a\rb", u"a\rb\nc", "a\rb\rc"},
-        {"per line, then the majority", "1\n2\r\n3\n", u"1\n2\n3\n4\n5", "1\n2\r\n3\n4\n5"},
+        {"the majority", "1\n2\r\n3\n", u"1\n2\n3\n4\n5", "1\n2\r\n3\n4\n5"},
         {"a tie goes to CR LF", "1\n2\r\n", u"1\n2\n3\n4", "1\n2\r\n3\r\n4"},
         {"removed lines", "a\r\nb\nc\n", u"a\nc", "a\r\nc"},
         {"everything deleted", "a\r\nb", u"", ""},
@@ -69,14 +77,132 @@ TEST(PageText, ChangedTextKeepsTheLineEndsOfTheFile) {
     }
 }
 
-// 0xED40 and 0xFA5C are the same character; a line the user did not touch keeps its code,
-// a typed one gets the usual code.
-TEST(PageText, UntouchedLinesKeepTheirBytes) {
-    PageText page;
-    page.SetFileBytes("\xed\x40\r\nx");
-    ASSERT_EQ(page.EditText(), u"纊\nx");
-    EXPECT_EQ(Bytes(page, u"纊\ny\n纊"), "\xed\x40\r\ny\r\n\xfa\x5c");
-    EXPECT_EQ(Bytes(page, u"a\n纊"), "a\r\n\xfa\x5c");
+// A line whose text the user did not change keeps its bytes and its own line end wherever it
+// now stands; only new or changed lines take the encoder's codes (纊 is ED 40 and FA 5C, ≒ is
+// 87 90 and 81 E0; the encoder writes FA 5C and 81 E0) and the most frequent line end.
+TEST(PageText, UntouchedLinesKeepTheirBytesAndLineEnds) {
+    // x CR LF, 纊 LF, y CR, ≒ CR LF, z: CR LF is the most frequent.
+    const std::string page = "x\r\n\xed\x40\ny\r\x87\x90\r\nz";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::u16string edit;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Enter at the start before a line with an old code", "x\r\n\xed\x40", u"\nx\n纊", "\r\nx\r\n\xed\x40"},
+        {"Enter at the start before differently ended lines", "a\r\nb\nc", u"\na\nb\nc", "\r\na\r\nb\nc"},
+        {"unchanged", page, u"x\n纊\ny\n≒\nz", page},
+        {"Enter at the start", page, u"\nx\n纊\ny\n≒\nz", "\r\n" + page},
+        {"a line inserted", page, u"x\n纊\nnew\ny\n≒\nz", "x\r\n\xed\x40\nnew\r\ny\r\x87\x90\r\nz"},
+        {"a typed line of a character with two codes", page, u"x\n纊\n纊\ny\n≒\nz",
+         "x\r\n\xed\x40\n\xfa\x5c\r\ny\r\x87\x90\r\nz"},
+        {"a line deleted", page, u"x\n纊\n≒\nz", "x\r\n\xed\x40\n\x87\x90\r\nz"},
+        {"a line moved to the end", page, u"x\ny\n≒\nz\n纊", "x\r\ny\r\x87\x90\r\nz\r\n\xed\x40"},
+        {"two lines swapped", page, u"x\n≒\ny\n纊\nz", "x\r\n\x87\x90\r\ny\r\xed\x40\nz"},
+        {"one line edited", page, u"x\n纊\nyy\n≒\nz", "x\r\n\xed\x40\nyy\r\n\x87\x90\r\nz"},
+        {"two lines joined", page, u"x\n纊\ny≒\nz", "x\r\n\xed\x40\ny\x81\xe0\r\nz"},
+        {"a line added at the end", page, u"x\n纊\ny\n≒\nz\nw", page + "\r\nw"},
+        {"the last line deleted", page, u"x\n纊\ny\n≒", "x\r\n\xed\x40\ny\r\x87\x90"},
+        {"equal empty lines keep their ends in order", "\n\r\n\rq", u"new\n\n\n\nQ", "new\r\n\n\r\n\rQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageText text;
+        text.SetFileBytes(c.file);
+        ASSERT_FALSE(text.IsReadOnly());
+        EXPECT_EQ(Bytes(text, c.edit), c.written);
+    }
+}
+
+// Generated pages of distinct lines (so that which line is which is never in doubt), edited by
+// inserting, deleting, moving and changing lines: the written bytes are the kept lines' own
+// bytes and line ends, in the edited order, and the new lines encoded.
+TEST(PageText, GeneratedLineEditsKeepTheUntouchedLines) {
+    const char* const codes[] = {"a", "\x93\xfa", "\xed\x40", "\x87\x90", "\xfa\x5c", "\xb1", " "};
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::uint32_t seed = 4242;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int round = 0; round < 200; ++round) {
+        struct Line {
+            std::string bytes;  // the page's bytes of the line, empty for a new line
+            std::u16string text;
+            int end = -1;  // index into ends, -1 for none
+        };
+        std::vector<Line> lines;
+        const int count = 1 + static_cast<int>(next() % 12);
+        std::string file;
+        int serial = 0;
+        const auto unique = [&] {
+            std::string bytes = std::to_string(serial++) + ":";
+            for (int k = static_cast<int>(next() % 4); k > 0; --k) bytes += codes[(next() >> 8) % 7];
+            return bytes;
+        };
+        for (int i = 0; i < count; ++i) {
+            Line line;
+            line.bytes = unique();
+            line.end = i + 1 < count ? static_cast<int>((next() >> 4) % 3) : -1;
+            file += line.bytes + (line.end >= 0 ? ends[line.end] : "");
+            lines.push_back(line);
+        }
+        PageText page;
+        page.SetFileBytes(file);
+        ASSERT_FALSE(page.IsReadOnly());
+        {
+            std::size_t at = 0;
+            const std::u16string all = page.EditText();
+            for (Line& line : lines) {
+                const std::size_t stop = std::min(all.find(u'\n', at), all.size());
+                line.text = all.substr(at, stop - at);
+                at = stop + 1;
+            }
+        }
+        for (int ops = 1 + static_cast<int>(next() % 4); ops > 0; --ops) {
+            const std::size_t at = next() % (lines.size() + 1);
+            switch (next() % 4) {
+            case 0: {  // a new line
+                Line line;
+                std::string bytes = unique();
+                DecodeCp932(bytes, &line.text);
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+                break;
+            }
+            case 1:  // a line deleted
+                if (lines.size() > 1 && at < lines.size()) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 2:  // a line moved
+                if (at < lines.size()) {
+                    Line line = lines[at];
+                    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(next() % (lines.size() + 1)), line);
+                }
+                break;
+            default:  // a line changed: it is new
+                if (at < lines.size()) {
+                    lines[at].text += u'!';
+                    lines[at].bytes.clear();
+                    lines[at].end = -1;
+                }
+            }
+        }
+        std::u16string edit;
+        std::string expected;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
+            edit += line.text;
+            std::string encoded;
+            ASSERT_TRUE(EncodeCp932(line.text, &encoded));
+            expected += line.bytes.empty() ? encoded : line.bytes;
+            if (i + 1 < lines.size()) {
+                edit += u'\n';
+                expected += line.end >= 0 ? ends[line.end] : LineEndText(page.DominantLineEnd());
+            }
+        }
+        ASSERT_EQ(Bytes(page, edit), expected) << "round " << round << ", page " << testing::PrintToString(file);
+        for (std::size_t c = 0; c <= edit.size(); c += 3) {
+            ASSERT_EQ(page.CharFromByte(edit, page.ByteFromChar(edit, c)), c) << round;
+        }
+    }
 }
 
 TEST(PageText, CharactersThatCodePage932CannotHoldAreRefused) {

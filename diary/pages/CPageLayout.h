@@ -12,8 +12,8 @@
 class CPageLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
 public:
-    // A run of more characters than this without a break opportunity makes its paragraph wrap
-    // anywhere; shorter runs cost word wrapping little.
+    // More characters than this from one break opportunity to the next (a run and the spaces
+    // that end it) make a paragraph wrap anywhere; shorter runs cost word wrapping little.
     static constexpr int kLongRun = 1024;
 
     explicit CPageLayout(QTextDocument* document);

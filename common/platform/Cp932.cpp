@@ -179,10 +179,12 @@ bool DecodeCp932(std::string_view bytes, std::u16string* out, std::size_t* error
     return i == n;
 }
 
-std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad) {
+std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad, bool* usualCodes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    const EncodeTable& table = Encoder();
     std::size_t bad = std::string_view::npos;
+    bool usual = true;
     std::size_t units = 0;
     std::size_t i = 0;
     while (i < n) {
@@ -196,12 +198,15 @@ std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::siz
         if (d.length == 0) {
             if (bad == std::string_view::npos) bad = i;
             d = {u'\uFFFD', 1};
+        } else if (d.length == 2 && table[d.unit] != (p[i] << 8 | p[i + 1])) {
+            usual = false;
         }
         if (out) out[units] = d.unit;
         ++units;
         i += static_cast<std::size_t>(d.length);
     }
     if (firstBad) *firstBad = bad;
+    if (usualCodes) *usualCodes = usual;
     return units;
 }
 

@@ -16,8 +16,11 @@ bool DecodeCp932(std::string_view bytes, std::u16string* out, std::size_t* error
 // Decodes `bytes` for showing: each byte that does not start a character of code page 932
 // stands for itself as U+FFFD. Writes into `out`, which has room for bytes.size() units, or
 // only counts when `out` is null; returns the number of units. *firstBad (if given) is the
-// offset of the first such byte, or std::string_view::npos.
-std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad = nullptr);
+// offset of the first such byte, or std::string_view::npos; *usualCodes (if given) says
+// whether every character is in the code that EncodeCp932 writes for it (no NEC-selected or
+// second code), so that encoding the text gives the same bytes back.
+std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::size_t* firstBad = nullptr,
+                                 bool* usualCodes = nullptr);
 
 // The length in bytes (1 or 2) of the character of code page 932 that `bytes` begins with, or
 // 0 when its first byte begins none (or `bytes` is empty).

@@ -132,6 +132,13 @@ TEST(Cp932, DecodingForShowingReplacesEachBadByte) {
         EXPECT_EQ(firstBad, c.firstBad);
         EXPECT_EQ(DecodeCp932Replacing(c.bytes, nullptr), units);
     }
+    bool usual = false;
+    DecodeCp932Replacing(Bytes({'a', 0x93, 0xFA, 0xB1, 0xFA, 0x5C, 0x81, 0xE0}), nullptr, nullptr, &usual);
+    EXPECT_TRUE(usual);
+    for (const std::string& other : {Bytes({'a', 0xED, 0x40}), Bytes({0x87, 0x90}), Bytes({0xEE, 0xEF})}) {
+        DecodeCp932Replacing(other, nullptr, nullptr, &usual);
+        EXPECT_FALSE(usual) << testing::PrintToString(other);
+    }
     EXPECT_EQ(Cp932CharLength(Bytes({0x93, 0xFA})), 2u);
     EXPECT_EQ(Cp932CharLength(Bytes({0xB1, 0x93})), 1u);
     EXPECT_EQ(Cp932CharLength(Bytes({0x81, 0x20})), 0u);

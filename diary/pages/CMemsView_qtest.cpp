@@ -1,11 +1,13 @@
 // A page view on the offscreen platform: row layout, hidden rows, pages read and written at
 // a change of day, a failed save, refused characters, read-only pages and the focus.
 #include "common/platform/Cp932.h"
+#include "common/platform/FileSystem.h"
 #include "common/platform/TestDir.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageText.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -472,6 +474,38 @@ private slots:
         if (written) {
             QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("typed"));
         }
+    }
+
+    // A big page that keeps no copy of its bytes: a discarded change shows its file again, and
+    // a search hit's bytes are found through the edit's text.
+    void bigPageDiscardsAndSelectsThroughItsFile() {
+        std::string big;
+        for (int i = 0; big.size() < PageText::kUnkeptBytes; ++i) {
+            big += Cp932("日記 line ") + std::to_string(i) + "\r\n";
+        }
+        WriteBytes("2001/02/05.pla", big);
+        SelectAround(2001, 2, 5);
+        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        CPageEdit* edit = m_plans->edit(1);
+        QVERIFY(!edit->page().text().KeepsBytes());
+        const QString shown = edit->toPlainText();
+        QVERIFY(shown.startsWith(QStringLiteral("日記 line 0\n日記 line 1\n")));
+
+        edit->SelectBytes(2, 4);  // 記
+        QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("記"));
+        QCOMPARE(edit->ByteOffsetOf(10), 13);  // the 日 of line 1, after a CR LF
+
+        Type(edit, QStringLiteral("typed"));
+        QVERIFY(edit->IsModified());
+        InjectWriteFaultForTesting(ENOSPC, 1);
+        QString seen;
+        AnswerMessageBox(QMessageBox::Discard, &seen);
+        QVERIFY(m_plans->SavePages(false));
+        InjectWriteFaultForTesting(0);
+        QVERIFY2(seen.contains(QStringLiteral("2001年2月5日の予定")), qPrintable(seen));
+        QVERIFY(edit->toPlainText() == shown);
+        QVERIFY(!edit->IsModified());
+        QVERIFY(ReadBytes("2001/02/05.pla") == big);
     }
 
     void refusedCharacters_data() {

@@ -147,12 +147,17 @@ void CPageEdit::ApplyReadOnly() {
 }
 
 void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
+    ShowRead([&](const PageDocument::TextRoom& room) { return m_page.LoadPage(day, strExt, room); });
+}
+
+// Shows what `read` reads, decoded straight into the string the edit is given.
+void CPageEdit::ShowRead(const std::function<bool(const PageDocument::TextRoom&)>& read) {
     QString text;
     const auto room = [&text](std::size_t units) {
         text.resize(static_cast<qsizetype>(units));
         return reinterpret_cast<char16_t*>(text.data());
     };
-    if (m_page.LoadPage(day, strExt, room) && m_page.EditLength() > 0) {
+    if (read(room) && m_page.EditLength() > 0) {
         text.resize(static_cast<qsizetype>(m_page.EditLength()));
         ShowText(text);
     } else {
@@ -175,8 +180,13 @@ IoStatus CPageEdit::SavePage(bool bClear) {
     return IoStatus::Success();
 }
 
+// A page that keeps no bytes is read again: its file is what was loaded or last saved.
 void CPageEdit::DiscardChange() {
-    ShowText(PageTextAgain());
+    if (m_page.text().KeepsBytes()) {
+        ShowText(PageTextAgain());
+        return;
+    }
+    ShowRead([&](const PageDocument::TextRoom& room) { return m_page.Reload(room); });
 }
 
 void CPageEdit::ClearPage() {
@@ -189,15 +199,17 @@ bool CPageEdit::IsModified() const {
     return document()->isModified();
 }
 
-// An unchanged page converts offsets in its loaded bytes; only a changed one needs the edit's
-// text (a copy of the whole page).
+// An unchanged page converts offsets in its loaded bytes; a changed one, or one that keeps no
+// bytes, needs the edit's text (a copy of the whole page). Offset 0, the one every change of
+// day asks for, is position 0 whatever the text.
 void CPageEdit::SelectBytes(int nStart, int nEnd) {
     const PageText& page = m_page.text();
-    const bool changed = IsModified();
-    const QString text = changed ? toPlainText() : QString();
+    const bool fromText = (nStart > 0 || nEnd > 0) && (IsModified() || !page.KeepsBytes());
+    const QString text = fromText ? toPlainText() : QString();
     const auto position = [&](int byte) {
         const std::size_t offset = static_cast<std::size_t>(std::max(0, byte));
-        return static_cast<int>(changed ? page.CharFromByte(ViewOf(text), offset) : page.CharFromByte(offset));
+        if (offset == 0) return 0;
+        return static_cast<int>(fromText ? page.CharFromByte(ViewOf(text), offset) : page.CharFromByte(offset));
     };
     QTextCursor cursor(document());
     cursor.setPosition(position(nStart));
@@ -209,7 +221,10 @@ void CPageEdit::SelectBytes(int nStart, int nEnd) {
 int CPageEdit::ByteOffsetOf(int position) const {
     const PageText& page = m_page.text();
     const std::size_t pos = static_cast<std::size_t>(std::max(0, position));
-    if (!IsModified()) {
+    if (pos == 0) {
+        return 0;
+    }
+    if (!IsModified() && page.KeepsBytes()) {
         return static_cast<int>(page.ByteFromChar(pos));
     }
     const QString text = toPlainText();

@@ -6,6 +6,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QMimeData;
 
 // The edit of one day row: the page's text. The document's modification state is the page's
@@ -57,6 +59,7 @@ private:
     bool Accepts(const QString& text);
     // Program-set text, unmodified, with no undo history.
     void ShowText(const QString& text);
+    void ShowRead(const std::function<bool(const PageDocument::TextRoom&)>& read);
     QString PageTextAgain() const;
     void ShowEmpty();
     void KeepLayouts(int from, int charsRemoved, int charsAdded);

@@ -7,6 +7,14 @@
 bool PageDocument::LoadPage(const CalDate& day, const char* ext, const TextRoom& room) {
     m_day = day;
     m_strPath = PagePath(day, ext);
+    return Read(room);
+}
+
+bool PageDocument::Reload(const TextRoom& room) {
+    return HasDay() && Read(room);
+}
+
+bool PageDocument::Read(const TextRoom& room) {
     m_bFileExisted = false;
     std::string bytes;
     IoStatus status = ReadPageBytes(m_strPath, &bytes);

@@ -23,6 +23,8 @@ public:
     // given, if any. Without a file the page is new and empty. A file that cannot be read, is
     // not code page 932 or holds a NUL is shown read-only (see PageText).
     bool LoadPage(const CalDate& day, const char* ext, const TextRoom& room = {});
+    // Reads the file of the day shown again, as LoadPage does; false when no day is shown.
+    bool Reload(const TextRoom& room = {});
     // Shows no day: nothing is written until the next load.
     void Clear();
 
@@ -41,6 +43,8 @@ public:
     const PageText& text() const { return m_text; }
 
 private:
+    bool Read(const TextRoom& room);
+
     std::string m_strPath;
     CalDate m_day;
     bool m_bFileExisted = false;

@@ -156,13 +156,14 @@ private:
 
 // Encodes a line that is not one of the page's. With `substitute`, a character that code page
 // 932 cannot hold is one byte '?' (for offsets); otherwise it fails the line at its index.
-bool AppendEncoded(std::u16string_view text, bool substitute, std::string* out, std::size_t* badIndex) {
-    std::string encoded;
+// `scratch` is kept by the caller from line to line.
+bool AppendEncoded(std::u16string_view text, bool substitute, std::string* scratch, std::string* out,
+                   std::size_t* badIndex) {
     std::size_t done = 0;
     for (;;) {
         std::size_t bad = 0;
-        const bool ok = EncodeCp932(text.substr(done), &encoded, &bad);
-        *out += encoded;
+        const bool ok = EncodeCp932(text.substr(done), scratch, &bad);
+        *out += *scratch;
         if (ok) {
             return true;
         }
@@ -242,13 +243,15 @@ struct DecodedPage {
     std::size_t editLength = 0;
     std::size_t firstBad = kNone;
     LineEnd dominant = LineEnd::CrLf;  // the most frequent line end; ties go to CR LF, then LF
+    bool oneLineEnd = false;           // every line end is that one
+    bool usualCodes = false;           // every character in the code the encoder writes
 };
 
 // One pass of the decoder, which also finds the first bad byte; then, only for a page with CR
 // bytes, one pass over the units written that folds each CR LF and lone CR into '\n'.
 DecodedPage DecodePage(std::string_view bytes, char16_t* out) {
     DecodedPage page;
-    const std::size_t units = DecodeCp932Replacing(bytes, out, &page.firstBad);
+    const std::size_t units = DecodeCp932Replacing(bytes, out, &page.firstBad, &page.usualCodes);
     const std::size_t lf = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     std::size_t cr = 0;
     std::size_t crlf = 0;
@@ -274,6 +277,7 @@ DecodedPage DecodePage(std::string_view bytes, char16_t* out) {
             page.dominant = e;
         }
     }
+    page.oneLineEnd = counts[static_cast<std::size_t>(page.dominant)] == lf + cr - crlf;
     return page;
 }
 
@@ -286,6 +290,7 @@ std::string DecimalText(std::size_t n) {
 void PageText::SetNew() {
     std::string().swap(m_bytes);  // a huge page's buffer is not kept for the next
     m_nEditLength = 0;
+    m_bKeepsBytes = true;
     m_bHasBadBytes = false;
     m_dominant = LineEnd::CrLf;
     m_cause = ReadOnlyCause::None;
@@ -319,6 +324,14 @@ std::size_t PageText::SetFileBytes(std::string fileBytes, char16_t* out) {
         m_strReason = "このページは " + DecimalText(decoded.firstBad) +
                       " バイト目からコードページ 932 の文字として読めないため、読み取り専用です";
     }
+    // Nothing needs the bytes of a page with one kind of line end when encoding its text gives
+    // them back, nor when it is read-only: it is never stored, and its offsets follow from its
+    // text as well (a character takes the length of its usual code, U+FFFD one byte).
+    const bool encodesBack = decoded.usualCodes && !m_bHasBadBytes;
+    if (m_bytes.size() >= kUnkeptBytes && decoded.oneLineEnd && (encodesBack || IsReadOnly())) {
+        std::string().swap(m_bytes);
+        m_bKeepsBytes = false;
+    }
     return m_nEditLength;
 }
 
@@ -345,6 +358,9 @@ bool PageText::BytesFromEditText(std::u16string_view editText, std::string* out,
 // with are the page's own; the lines between are matched by their text (MiddleMatcher). Then
 // every edited line is written, with its page line's bytes where it has one.
 bool PageText::Assemble(std::u16string_view edit, std::string* out, std::size_t* badIndex, bool substitute) const {
+    if (!m_bKeepsBytes) {
+        return AssembleEncoded(edit, out, badIndex, substitute);
+    }
     const std::string_view bytes = m_bytes;
     LineComparer comparer;
     const auto same = [&](const ByteLine& b, const EditLine& e) {
@@ -393,6 +409,7 @@ bool PageText::Assemble(std::u16string_view edit, std::string* out, std::size_t*
 
     out->clear();
     out->reserve(bytes.size() + edit.size() / 2);
+    std::string scratch;
     std::size_t pageAt = 0;  // the next page line of the prefix, then of the suffix
     std::size_t editAt = 0;
     for (std::size_t line = 0; line < editLines; ++line) {
@@ -412,7 +429,7 @@ bool PageText::Assemble(std::u16string_view edit, std::string* out, std::size_t*
         }
         if (source) {
             out->append(bytes, source->begin, source->end - source->begin);
-        } else if (!AppendEncoded(text, substitute, out, badIndex)) {
+        } else if (!AppendEncoded(text, substitute, &scratch, out, badIndex)) {
             *badIndex += e.begin;
             return false;
         }
@@ -422,6 +439,26 @@ bool PageText::Assemble(std::u16string_view edit, std::string* out, std::size_t*
         editAt = e.end + 1;
     }
     return true;
+}
+
+// Every line encoded, every line end the page's own.
+bool PageText::AssembleEncoded(std::u16string_view edit, std::string* out, std::size_t* badIndex,
+                               bool substitute) const {
+    out->clear();
+    out->reserve(edit.size() + edit.size() / 2);
+    std::string scratch;
+    for (std::size_t at = 0;;) {
+        const EditLine e = EditLineFrom(edit, at);
+        if (!AppendEncoded(edit.substr(e.begin, e.end - e.begin), substitute, &scratch, out, badIndex)) {
+            *badIndex += e.begin;
+            return false;
+        }
+        if (!e.hasEnd) {
+            return true;
+        }
+        *out += LineEndBytes(m_dominant);
+        at = e.end + 1;
+    }
 }
 
 std::size_t PageText::CharFromByte(std::size_t byteOffset) const {

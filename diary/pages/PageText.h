@@ -9,7 +9,11 @@
 // offsets between the two.
 //
 // Only the bytes are kept: the text is decoded once for the edit, straight into its buffer,
-// and again only when it is asked for. Storing an edit text compares it line by line with
+// and again only when it is asked for. A large page with one kind of line end keeps none when
+// its bytes are just what encoding its text gives (every character in its usual code) or when
+// it is read-only: they would add a good part of what the edit's own text costs, and nothing
+// needs them (storing encodes the text, offsets follow from the edit's text, a discard reads
+// the file again). Storing an edit text compares it line by line with
 // the page as loaded: every line whose text is one of the page's keeps that line's bytes and
 // its own line end wherever it now stands (a character with two codes keeps the one the file
 // had); new or changed lines take the encoder's codes and the page's most frequent line end
@@ -31,6 +35,12 @@ public:
     // A page file that exists but could not be read: shown empty and read-only.
     void SetUnreadable(std::string reason);
 
+    // Pages of this many bytes or more may keep no bytes (see above).
+    static constexpr std::size_t kUnkeptBytes = 1024 * 1024;
+
+    // Whether the bytes are kept; without them Bytes(), WriteEditText(), EditText() and the
+    // offsets in the text as loaded are empty, and an edit text's offsets serve instead.
+    bool KeepsBytes() const { return m_bKeepsBytes; }
     const std::string& Bytes() const { return m_bytes; }  // the text's bytes, up to a NUL
     // The length in UTF-16 units of the edit text; the text itself is decoded again on demand,
     // into `out` with room for Bytes().size() units or as a string.
@@ -60,9 +70,11 @@ public:
 
 private:
     bool Assemble(std::u16string_view editText, std::string* out, std::size_t* badIndex, bool substitute) const;
+    bool AssembleEncoded(std::u16string_view editText, std::string* out, std::size_t* badIndex, bool substitute) const;
 
     std::string m_bytes;
     std::size_t m_nEditLength = 0;
+    bool m_bKeepsBytes = true;
     bool m_bHasBadBytes = false;
     LineEnd m_dominant = LineEnd::CrLf;
     ReadOnlyCause m_cause = ReadOnlyCause::None;

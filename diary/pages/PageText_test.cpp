@@ -205,6 +205,60 @@ TEST(PageText, GeneratedLineEditsKeepTheUntouchedLines) {
     }
 }
 
+// A large page keeps its bytes only where encoding its text would not give them back (or it
+// is read-only); either way an edit is stored with every untouched line as it was.
+TEST(PageText, LargePagesKeepTheirBytesOnlyWhereEncodingWouldNotGiveThemBack) {
+    const auto lines = [](std::size_t size, const char* end) {
+        std::string bytes;
+        for (int i = 0; bytes.size() < size; ++i) bytes += "\x93\xfa\x8b\x4c line " + std::to_string(i) + end;
+        return bytes;
+    };
+    const std::string big = lines(PageText::kUnkeptBytes, "\r\n");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"usual codes, CR LF", big, false},
+        {"one NEC-selected code", big + "\xed\x40", true},
+        {"one other line end", big + "x\ny", true},
+        {"smaller", lines(PageText::kUnkeptBytes - 100, "\r\n"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageText page;
+        std::u16string shown(c.bytes.size(), u'\0');
+        shown.resize(page.SetFileBytes(c.bytes, shown.data()));
+        EXPECT_FALSE(page.IsReadOnly());
+        EXPECT_EQ(page.KeepsBytes(), c.keeps);
+        EXPECT_EQ(page.Bytes().empty(), !c.keeps);
+        // (Compared whole: a diff of a megabyte is no help.)
+        EXPECT_TRUE(Bytes(page, shown) == c.bytes);
+        const std::u16string edited = u"new\n" + shown + u"\n!";
+        const std::string end = LineEndText(page.DominantLineEnd());
+        EXPECT_TRUE(Bytes(page, edited) == "new" + end + c.bytes + end + "!");
+        if (!c.keeps) {
+            // Offsets come from the edit's text alone: "new" CR LF 日 記 " ", 記 at byte 7.
+            EXPECT_EQ(page.ByteFromChar(edited, 6), 9u);
+            EXPECT_EQ(page.CharFromByte(edited, 8), 5u);
+            EXPECT_EQ(page.CharFromByte(edited, page.ByteFromChar(edited, edited.size() - 1)), edited.size() - 1);
+        }
+    }
+
+    // A read-only page is never stored: its offsets come from its text, each U+FFFD one byte.
+    const std::string bad = big + "\xed\x40\x80z";
+    PageText page;
+    std::u16string shown(bad.size(), u'\0');
+    shown.resize(page.SetFileBytes(bad, shown.data()));
+    EXPECT_TRUE(page.IsReadOnly());
+    EXPECT_FALSE(page.KeepsBytes());
+    EXPECT_EQ(shown.substr(shown.size() - 3), u"纊\uFFFDz");
+    EXPECT_EQ(page.ByteFromChar(shown, shown.size() - 1), bad.size() - 1);
+    EXPECT_EQ(page.CharFromByte(shown, bad.size() - 2), shown.size() - 2);
+    EXPECT_EQ(page.CharFromByte(shown, bad.size() - 3), shown.size() - 3);
+}
+
 TEST(PageText, CharactersThatCodePage932CannotHoldAreRefused) {
     PageText page;
     page.SetNew();

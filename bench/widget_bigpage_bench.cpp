@@ -19,6 +19,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PageText.h"
+#include "diary/pages/PlainPageEdit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -64,18 +65,6 @@ void Settle() {
     QCoreApplication::processEvents();
 }
 
-// A plain text edit set up as a page edit is.
-struct PlainEdit : QPlainTextEdit {
-    PlainEdit() {
-        setViewportMargins(1, 0, 1, 0);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document()->setDocumentMargin(0);
-    }
-};
-
 // One measurement in this process; prints "show_s added_kb peak_kb key_ms".
 int Child(bool page, int day, const std::string& textFile, bool type, int argc, char** argv) {
     QApplication app(argc, argv);
@@ -83,7 +72,7 @@ int Child(bool page, int day, const std::string& textFile, bool type, int argc, 
     if (page) {
         edit = std::make_unique<CPageEdit>();
     } else {
-        edit = std::make_unique<PlainEdit>();
+        edit = std::make_unique<PlainPageEdit>();
     }
     edit->setFont(DiaryGothicFont(9));
     edit->resize(300, 220);

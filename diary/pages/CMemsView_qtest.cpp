@@ -9,6 +9,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PageText.h"
 #include "diary/pages/PaneKind.h"
+#include "diary/pages/PlainPageEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -97,18 +98,6 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString* text, std::fu
     });
     timer->start();
 }
-
-// A plain text edit set up as a page edit is, to compare with one.
-struct PlainEdit : QPlainTextEdit {
-    PlainEdit() {
-        setViewportMargins(1, 0, 1, 0);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document()->setDocumentMargin(0);
-    }
-};
 
 }  // namespace
 
@@ -330,7 +319,7 @@ private slots:
         }
         for (int height = 40; height <= 120; ++height) {
             CPageEdit page;
-            PlainEdit plain;
+            PlainPageEdit plain;
             for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&page), static_cast<QPlainTextEdit*>(&plain)}) {
                 e->resize(200, height);
                 e->setPlainText(text);
@@ -390,7 +379,7 @@ private slots:
         QWidget both;
         both.setFocusPolicy(Qt::StrongFocus);  // holds the focus, so that neither draws a caret
         auto* page = new CPageEdit(&both);
-        auto* plain = new PlainEdit;
+        auto* plain = new PlainPageEdit;
         plain->setParent(&both);
         int x = 0;
         for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(page), static_cast<QPlainTextEdit*>(plain)}) {

@@ -51,7 +51,7 @@ CPageEdit::CPageEdit(QWidget* parent) : QPlainTextEdit(parent) {
     // The edit's own handling of a page step in the bar (it scrolls by whole lines) was
     // connected to the bar it made itself.
     connect(bar, SIGNAL(actionTriggered(int)), this, SLOT(_q_verticalScrollbarActionTriggered(int)));
-    // Told before the layout is made.
+    // Told before the layout is made, so that a layout kept keeps what that first layout shapes.
     connect(document(), &QTextDocument::contentsChange, this, &CPageEdit::KeepLayouts);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -3,6 +3,7 @@
 // typing and after a change of width.
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/CPageLayout.h"
+#include "diary/pages/PlainPageEdit.h"
 
 #include <QApplication>
 #include <QPlainTextDocumentLayout>
@@ -27,18 +28,6 @@ QList<QList<int>> LineStarts(QPlainTextEdit* edit) {
     return all;
 }
 
-// A plain text edit set up as a page edit is, wrapping in `mode`.
-struct PlainEdit : QPlainTextEdit {
-    explicit PlainEdit(QTextOption::WrapMode mode) {
-        setViewportMargins(1, 0, 1, 0);
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setWordWrapMode(mode);
-        document()->setDocumentMargin(0);
-    }
-};
-
 const QString kWords = QStringLiteral("the diary page of today holds notes about meetings and plans ");
 
 // Words, then a run of `run` letters without a break opportunity, then words.
@@ -54,8 +43,8 @@ class CPageLayoutTest : public QObject {
 private slots:
     void init() {
         m_page = std::make_unique<CPageEdit>();
-        m_words = std::make_unique<PlainEdit>(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_anywhere = std::make_unique<PlainEdit>(QTextOption::WrapAnywhere);
+        m_words = std::make_unique<PlainPageEdit>(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_anywhere = std::make_unique<PlainPageEdit>(QTextOption::WrapAnywhere);
         for (QPlainTextEdit* e : Edits()) {
             e->resize(260, 200);
             e->show();
@@ -135,8 +124,8 @@ private:
     }
 
     std::unique_ptr<CPageEdit> m_page;
-    std::unique_ptr<PlainEdit> m_words;
-    std::unique_ptr<PlainEdit> m_anywhere;
+    std::unique_ptr<PlainPageEdit> m_words;
+    std::unique_ptr<PlainPageEdit> m_anywhere;
 };
 
 QTEST_MAIN(CPageLayoutTest)

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -310,6 +311,19 @@ QMenu* CMainFrame::createPopupMenu() {
 
 void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
+}
+
+bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
+    (void)pHit;
+    if (pDate == nullptr || g_pCalsView == nullptr) return false;
+    if (pDate->invalid) {
+        QMessageBox box(QMessageBox::Information, CDiaryResources::String(AFX_IDS_APP_TITLE),
+                        QStringLiteral("日付が不正です。"), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("invalidDateBox"));
+        box.exec();
+        return false;
+    }
+    return g_pCalsView->ShowDate(pDate);
 }
 
 Placement CMainFrame::CurrentPlacement() const {

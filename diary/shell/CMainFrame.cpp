@@ -8,6 +8,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/search/CSearchCombo.h"
 #include "diary/shell/CDateEdit.h"
+#include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -31,6 +33,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -40,7 +43,6 @@ constexpr int kToolBarHeight = 26;
 constexpr int kSearchBoxEntry = 16;
 constexpr int kSearchBoxWidth = 139;
 constexpr int kDateFieldEntry = 21;
-constexpr int kDateFieldWidth = 92;
 constexpr int kStatusNoteMs = 5000;
 // A button is its 16 x 15 image and a 7-pixel border; separators are 8 pixels wide.
 constexpr int kButtonWidth = 23;
@@ -57,11 +59,8 @@ bool IsNotYetAvailable(int id) {
     case ID_SEARCH_LAST:
     case ID_JUMP_FIRST:
     case ID_JUMP_LAST:
-    case ID_JUMP_DATE:
-    case ID_DATE_FIELD:
     case ID_FILE_IMPORT:
-    case ID_FILE_EXPORT:
-    case ID_HELP_FINDER: return true;
+    case ID_FILE_EXPORT: return true;
     default: return false;
     }
 }
@@ -214,8 +213,9 @@ void CMainFrame::CreateAccelerators() {
         auto* a = new QAction(this);
         a->setObjectName(QStringLiteral("accelerator%1").arg(i++));
         a->setShortcut(CDiaryResources::KeySequence(accel));
-        // Wherever the focus is in the window: pages, search box, date field.
-        a->setShortcutContext(Qt::ApplicationShortcut);
+        // Wherever the focus is in the main window (pages, search box, date field), and only
+        // there: the help window has keys of its own.
+        a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(!IsNotYetAvailable(accel.id));
         const int id = accel.id;
         const bool shift = (accel.flags & FSHIFT) != 0;
@@ -248,8 +248,8 @@ bool CMainFrame::CreateToolBar() {
             connect(m_wndSearchCombo, &CSearchCombo::statusMessage, this, &CMainFrame::ShowStatusNote);
             m_wndToolBar->addWidget(m_wndSearchCombo);
         } else if (index == kDateFieldEntry) {
+            // Its width fits its text in its font.
             m_wndDateEdit = new CDateEdit(m_wndToolBar);
-            m_wndDateEdit->setFixedWidth(kDateFieldWidth);
             m_wndToolBar->addWidget(m_wndDateEdit);
         } else if (entry.id == ID_SEPARATOR) {
             if (QWidget* separator = m_wndToolBar->widgetForAction(m_wndToolBar->addSeparator()))
@@ -324,6 +324,34 @@ bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
         return false;
     }
     return g_pCalsView->ShowDate(pDate);
+}
+
+void CMainFrame::OnJumpToDate() {
+    m_wndDateEdit->ClearSelection();
+    // Text and format are both code page 932 bytes, as Parse reads them.
+    const std::string text = m_wndDateEdit->TextBytes();
+    CalDate d;
+    d.Parse(text.c_str(), kDateFieldFormat);
+    GoToDate(&d, nullptr);
+}
+
+void CMainFrame::OnHelpFinder() {
+    if (m_pHelpWnd == nullptr) {
+        auto wnd = std::make_unique<CHelpWnd>(this);
+        QString error;
+        if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
+            QMessageBox box(QMessageBox::Warning, CDiaryResources::String(AFX_IDS_APP_TITLE),
+                            QStringLiteral("ヘルプを表示できません。\n%1").arg(error), QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("helpFailedBox"));
+            box.exec();
+            return;
+        }
+        m_pHelpWnd = wnd.release();  // owned by the frame from now on
+    }
+    m_pHelpWnd->ShowContents();
+    m_pHelpWnd->show();
+    m_pHelpWnd->raise();
+    m_pHelpWnd->activateWindow();
 }
 
 Placement CMainFrame::CurrentPlacement() const {
@@ -465,9 +493,14 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_FOCUS_CYCLE: CycleFocus(shift); break;
     case ID_SET_HOLIDAY: g_pCalsView->ToggleHoliday(); break;
     case ID_HOLIDAY_OR_HELP:
-        // Without Shift this is the help, which is not there yet.
-        if (shift) g_pCalsView->ToggleHoliday();
+        if (shift)
+            g_pCalsView->ToggleHoliday();
+        else
+            OnHelpFinder();
         break;
+    case ID_HELP_FINDER: OnHelpFinder(); break;
+    case ID_JUMP_DATE: OnJumpToDate(); break;
+    case ID_DATE_FIELD: m_wndDateEdit->FocusAndSelect(0, 1); break;
     case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
@@ -506,6 +539,14 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the date field jumps to its date, before the field sees the key.
+    if (event->type() == QEvent::KeyPress && watched == m_wndDateEdit && QApplication::focusWidget() == m_wndDateEdit) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnJumpToDate();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) return OnWheel(static_cast<QWheelEvent*>(event));

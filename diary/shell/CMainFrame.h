@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDateEdit;
+class CHelpWnd;
 class CSearchCombo;
 class QAction;
 class QLabel;
@@ -47,6 +48,12 @@ public:
     // goes to its plans page. An invalid date is answered with a message and changes nothing.
     // True when the day was shown. `pHit`, a search hit in the day's pages, may be null.
     bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
+    // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
+    // is selected there afterwards.
+    void OnJumpToDate();
+    // Opens the help window at its contents page.
+    void OnHelpFinder();
+    CHelpWnd* HelpWnd() const { return m_pHelpWnd; }
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
@@ -95,6 +102,7 @@ private:
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
+    CHelpWnd* m_pHelpWnd = nullptr;
     bool m_bThreeYear = false;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;

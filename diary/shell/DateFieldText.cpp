@@ -154,14 +154,15 @@ void DateFieldText::OnChar(char ch) {
     SelectDigit(p);
 }
 
-void DateFieldText::OnLButtonDown(int caret, bool shift) {
-    if (shift) return;
+bool DateFieldText::OnLButtonDown(int caret, bool shift) {
+    if (shift) return false;
     caret = std::clamp(caret, 0, kBytes);
     if (IsDigitPosition(caret)) {
         SelectDigit(caret);
-        return;
+        return true;
     }
     m_selStart = m_selEnd = caret;
+    return true;
 }
 
 bool DateFieldText::IsDigitPosition(int p) {

@@ -52,8 +52,8 @@ public:
     // A left click whose nearest character boundary is `caret`, with the Shift state of the
     // click (refused with Shift): a digit position selects that digit, so the left half of a
     // digit selects it and the right half the next one; any other boundary leaves no digit
-    // selected there.
-    void OnLButtonDown(int caret, bool shift);
+    // selected there. Returns false for a refused click.
+    bool OnLButtonDown(int caret, bool shift);
 
     // True for a key the field refuses.
     static bool PreTranslateKey(Key key, bool shift);

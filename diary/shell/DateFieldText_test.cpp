@@ -98,82 +98,82 @@ TEST_P(DateFieldKeyTest, GivesTextAndCursor) {
     EXPECT_EQ(changed, std::string(c.before) != c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateFieldKeyTest,
-    ::testing::Values(
-        // Typing moves on to the next digit, over 年 and 月, and wraps after the last one.
-        KeyCase{"TypeFirstYearDigit", "[2]001年03月15日", "1", "1[0]01年03月15日"},
-        KeyCase{"TypeOverTheYearKanji", "200[1]年03月15日", "9", "2009年[0]3月15日"},
-        KeyCase{"TypeOverTheMonthKanji", "2001年0[3]月15日", "4", "2001年04月[1]5日"},
-        KeyCase{"TypeLastDigitWraps", "2001年03月1[5]日", "0", "[2]001年03月10日"},
-        // Year: only 0000 is refused, and only at the fourth digit.
-        KeyCase{"Year0000Refused", "000[0]年03月15日", "0", "000[0]年03月15日"},
-        KeyCase{"Year0001Accepted", "000[0]年03月15日", "1", "0001年[0]3月15日"},
-        KeyCase{"Year0010Accepted", "001[1]年03月15日", "0", "0010年[0]3月15日"},
-        KeyCase{"Year0000ThroughTheThirdDigit", "00[1]0年03月15日", "0", "000[0]年03月15日"},
-        // Month: first digit 0 or 1; second digit not 0 after 0, at most 2 after 1.
-        KeyCase{"MonthFirstDigit2Refused", "2001年[0]3月15日", "2", "2001年[0]3月15日"},
-        KeyCase{"MonthFirstDigit1Accepted", "2001年[0]3月15日", "1", "2001年1[3]月15日"},
-        KeyCase{"Month15AcceptedFromTheFirstDigit", "2001年[0]5月15日", "1", "2001年1[5]月15日"},
-        KeyCase{"Month13Refused", "2001年1[0]月15日", "3", "2001年1[0]月15日"},
-        KeyCase{"Month12Accepted", "2001年1[0]月15日", "2", "2001年12月[1]5日"},
-        KeyCase{"Month00Refused", "2001年0[5]月15日", "0", "2001年0[5]月15日"},
-        KeyCase{"Month09Accepted", "2001年0[5]月15日", "9", "2001年09月[1]5日"},
-        KeyCase{"Month00ThroughTheFirstDigit", "2001年[1]0月15日", "0", "2001年0[0]月15日"},
-        // Day: first digit at most 3; second digit not 0 after 0, at most 1 after 3.
-        KeyCase{"DayFirstDigit4Refused", "2001年03月[1]5日", "4", "2001年03月[1]5日"},
-        KeyCase{"DayFirstDigit3Accepted", "2001年03月[1]5日", "3", "2001年03月3[5]日"},
-        KeyCase{"Day32Refused", "2001年03月3[0]日", "2", "2001年03月3[0]日"},
-        KeyCase{"Day31Accepted", "2001年03月3[0]日", "1", "[2]001年03月31日"},
-        KeyCase{"Day00Refused", "2001年03月0[5]日", "0", "2001年03月0[5]日"},
-        KeyCase{"Day29AfterTwo", "2001年02月2[8]日", "9", "[2]001年02月29日"},
-        // Nothing but a digit is typed.
-        KeyCase{"LetterDropped", "2001年[0]3月15日", "a", "2001年[0]3月15日"},
-        KeyCase{"SpaceDropped", "2001年[0]3月15日", "Space", "2001年[0]3月15日"},
-        KeyCase{"BackspaceDropped", "2001年[0]3月15日", "Backspace", "2001年[0]3月15日"},
-        KeyCase{"TabRefused", "2001年[0]3月15日", "Tab", "2001年[0]3月15日"},
-        KeyCase{"DeleteRefused", "2001年[0]3月15日", "Delete", "2001年[0]3月15日"},
-        // A digit typed with no digit selected goes to the digit before the caret.
-        KeyCase{"NoSelectionBeforeYearKanji", "2001|年03月15日", "5", "2005年[0]3月15日"},
-        KeyCase{"NoSelectionAtTheEnd", "2001年03月15日|", "7", "[2]001年03月17日"},
-        KeyCase{"NoSelectionAtTheStart", "|2001年03月15日", "9", "9[0]01年03月15日"},
-        KeyCase{"NoSelectionRuleOfThatDigit", "2001年0|3月15日", "2", "2001年0|3月15日"},
-        KeyCase{"NoSelectionLetterDropped", "2001|年03月15日", "x", "2001|年03月15日"},
-        // Right and Left step over 年, 月 and 日 and wrap at the ends.
-        KeyCase{"RightInTheYear", "[2]001年03月15日", "Right", "2[0]01年03月15日"},
-        KeyCase{"RightOverTheYearKanji", "200[1]年03月15日", "Right", "2001年[0]3月15日"},
-        KeyCase{"RightOverTheMonthKanji", "2001年0[3]月15日", "Right", "2001年03月[1]5日"},
-        KeyCase{"RightFromTheLastDigitWraps", "2001年03月1[5]日", "Right", "[2]001年03月15日"},
-        KeyCase{"LeftInTheDay", "2001年03月1[5]日", "Left", "2001年03月[1]5日"},
-        KeyCase{"LeftOverTheYearKanji", "2001年[0]3月15日", "Left", "200[1]年03月15日"},
-        KeyCase{"LeftOverTheMonthKanji", "2001年03月[1]5日", "Left", "2001年0[3]月15日"},
-        KeyCase{"LeftFromTheFirstDigitWraps", "[2]001年03月15日", "Left", "2001年03月1[5]日"},
-        // Up is Left; Down is Right, also over 年 and 月.
-        KeyCase{"UpOverTheYearKanji", "2001年[0]3月15日", "Up", "200[1]年03月15日"},
-        KeyCase{"UpFromTheFirstDigitWraps", "[2]001年03月15日", "Up", "2001年03月1[5]日"},
-        KeyCase{"DownInTheYear", "[2]001年03月15日", "Down", "2[0]01年03月15日"},
-        KeyCase{"DownOverTheYearKanji", "200[1]年03月15日", "Down", "2001年[0]3月15日"},
-        KeyCase{"DownOverTheMonthKanji", "2001年0[3]月15日", "Down", "2001年03月[1]5日"},
-        KeyCase{"DownFromTheLastDigitWraps", "2001年03月1[5]日", "Down", "[2]001年03月15日"},
-        // Home and End: the first and the last digit.
-        KeyCase{"Home", "2001年03月1[5]日", "Home", "[2]001年03月15日"},
-        KeyCase{"End", "[2]001年03月15日", "End", "2001年03月1[5]日"},
-        KeyCase{"HomeOnTheFirstDigit", "[2]001年03月15日", "Home", "[2]001年03月15日"},
-        // With no digit selected, the moving keys bring the cursor back.
-        KeyCase{"RightFromBeforeTheYearKanji", "2001|年03月15日", "Right", "2001年[0]3月15日"},
-        KeyCase{"LeftFromBeforeTheYearKanji", "2001|年03月15日", "Left", "20[0]1年03月15日"},
-        KeyCase{"LeftFromTheStart", "|2001年03月15日", "Left", "2001年03月1[5]日"},
-        KeyCase{"RightFromTheEnd", "2001年03月15日|", "Right", "[2]001年03月15日"},
-        KeyCase{"EndWithoutSelection", "2001年03|月15日", "End", "2001年03月1[5]日"},
-        // Shift with a moving key would stretch the selection: refused.
-        KeyCase{"ShiftLeftRefused", "2001年[0]3月15日", "Shift+Left", "2001年[0]3月15日"},
-        KeyCase{"ShiftRightRefused", "2001年[0]3月15日", "Shift+Right", "2001年[0]3月15日"},
-        KeyCase{"ShiftUpRefused", "2001年[0]3月15日", "Shift+Up", "2001年[0]3月15日"},
-        KeyCase{"ShiftDownRefused", "2001年[0]3月15日", "Shift+Down", "2001年[0]3月15日"},
-        KeyCase{"ShiftHomeRefused", "2001年[0]3月15日", "Shift+Home", "2001年[0]3月15日"},
-        KeyCase{"ShiftEndRefused", "2001年[0]3月15日", "Shift+End", "2001年[0]3月15日"},
-        KeyCase{"ShiftLeftRefusedWithoutSelection", "2001|年03月15日", "Shift+Left", "2001|年03月15日"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DateFieldKeyTest,
+                         ::testing::Values(
+                             // Typing moves on to the next digit, over 年 and 月, and wraps after the last one.
+                             KeyCase{"TypeFirstYearDigit", "[2]001年03月15日", "1", "1[0]01年03月15日"},
+                             KeyCase{"TypeOverTheYearKanji", "200[1]年03月15日", "9", "2009年[0]3月15日"},
+                             KeyCase{"TypeOverTheMonthKanji", "2001年0[3]月15日", "4", "2001年04月[1]5日"},
+                             KeyCase{"TypeLastDigitWraps", "2001年03月1[5]日", "0", "[2]001年03月10日"},
+                             // Year: only 0000 is refused, and only at the fourth digit.
+                             KeyCase{"Year0000Refused", "000[0]年03月15日", "0", "000[0]年03月15日"},
+                             KeyCase{"Year0001Accepted", "000[0]年03月15日", "1", "0001年[0]3月15日"},
+                             KeyCase{"Year0010Accepted", "001[1]年03月15日", "0", "0010年[0]3月15日"},
+                             KeyCase{"Year0000ThroughTheThirdDigit", "00[1]0年03月15日", "0", "000[0]年03月15日"},
+                             // Month: first digit 0 or 1; second digit not 0 after 0, at most 2 after 1.
+                             KeyCase{"MonthFirstDigit2Refused", "2001年[0]3月15日", "2", "2001年[0]3月15日"},
+                             KeyCase{"MonthFirstDigit1Accepted", "2001年[0]3月15日", "1", "2001年1[3]月15日"},
+                             KeyCase{"Month15AcceptedFromTheFirstDigit", "2001年[0]5月15日", "1", "2001年1[5]月15日"},
+                             KeyCase{"Month13Refused", "2001年1[0]月15日", "3", "2001年1[0]月15日"},
+                             KeyCase{"Month12Accepted", "2001年1[0]月15日", "2", "2001年12月[1]5日"},
+                             KeyCase{"Month00Refused", "2001年0[5]月15日", "0", "2001年0[5]月15日"},
+                             KeyCase{"Month09Accepted", "2001年0[5]月15日", "9", "2001年09月[1]5日"},
+                             KeyCase{"Month00ThroughTheFirstDigit", "2001年[1]0月15日", "0", "2001年0[0]月15日"},
+                             // Day: first digit at most 3; second digit not 0 after 0, at most 1 after 3.
+                             KeyCase{"DayFirstDigit4Refused", "2001年03月[1]5日", "4", "2001年03月[1]5日"},
+                             KeyCase{"DayFirstDigit3Accepted", "2001年03月[1]5日", "3", "2001年03月3[5]日"},
+                             KeyCase{"Day32Refused", "2001年03月3[0]日", "2", "2001年03月3[0]日"},
+                             KeyCase{"Day31Accepted", "2001年03月3[0]日", "1", "[2]001年03月31日"},
+                             KeyCase{"Day00Refused", "2001年03月0[5]日", "0", "2001年03月0[5]日"},
+                             KeyCase{"Day29AfterTwo", "2001年02月2[8]日", "9", "[2]001年02月29日"},
+                             // Nothing but a digit is typed.
+                             KeyCase{"LetterDropped", "2001年[0]3月15日", "a", "2001年[0]3月15日"},
+                             KeyCase{"SpaceDropped", "2001年[0]3月15日", "Space", "2001年[0]3月15日"},
+                             KeyCase{"BackspaceDropped", "2001年[0]3月15日", "Backspace", "2001年[0]3月15日"},
+                             KeyCase{"TabRefused", "2001年[0]3月15日", "Tab", "2001年[0]3月15日"},
+                             KeyCase{"DeleteRefused", "2001年[0]3月15日", "Delete", "2001年[0]3月15日"},
+                             // A digit typed with no digit selected goes to the digit before the caret.
+                             KeyCase{"NoSelectionBeforeYearKanji", "2001|年03月15日", "5", "2005年[0]3月15日"},
+                             KeyCase{"NoSelectionAtTheEnd", "2001年03月15日|", "7", "[2]001年03月17日"},
+                             KeyCase{"NoSelectionAtTheStart", "|2001年03月15日", "9", "9[0]01年03月15日"},
+                             KeyCase{"NoSelectionRuleOfThatDigit", "2001年0|3月15日", "2", "2001年0|3月15日"},
+                             KeyCase{"NoSelectionLetterDropped", "2001|年03月15日", "x", "2001|年03月15日"},
+                             // Right and Left step over 年, 月 and 日 and wrap at the ends.
+                             KeyCase{"RightInTheYear", "[2]001年03月15日", "Right", "2[0]01年03月15日"},
+                             KeyCase{"RightOverTheYearKanji", "200[1]年03月15日", "Right", "2001年[0]3月15日"},
+                             KeyCase{"RightOverTheMonthKanji", "2001年0[3]月15日", "Right", "2001年03月[1]5日"},
+                             KeyCase{"RightFromTheLastDigitWraps", "2001年03月1[5]日", "Right", "[2]001年03月15日"},
+                             KeyCase{"LeftInTheDay", "2001年03月1[5]日", "Left", "2001年03月[1]5日"},
+                             KeyCase{"LeftOverTheYearKanji", "2001年[0]3月15日", "Left", "200[1]年03月15日"},
+                             KeyCase{"LeftOverTheMonthKanji", "2001年03月[1]5日", "Left", "2001年0[3]月15日"},
+                             KeyCase{"LeftFromTheFirstDigitWraps", "[2]001年03月15日", "Left", "2001年03月1[5]日"},
+                             // Up is Left; Down is Right, also over 年 and 月.
+                             KeyCase{"UpOverTheYearKanji", "2001年[0]3月15日", "Up", "200[1]年03月15日"},
+                             KeyCase{"UpFromTheFirstDigitWraps", "[2]001年03月15日", "Up", "2001年03月1[5]日"},
+                             KeyCase{"DownInTheYear", "[2]001年03月15日", "Down", "2[0]01年03月15日"},
+                             KeyCase{"DownOverTheYearKanji", "200[1]年03月15日", "Down", "2001年[0]3月15日"},
+                             KeyCase{"DownOverTheMonthKanji", "2001年0[3]月15日", "Down", "2001年03月[1]5日"},
+                             KeyCase{"DownFromTheLastDigitWraps", "2001年03月1[5]日", "Down", "[2]001年03月15日"},
+                             // Home and End: the first and the last digit.
+                             KeyCase{"Home", "2001年03月1[5]日", "Home", "[2]001年03月15日"},
+                             KeyCase{"End", "[2]001年03月15日", "End", "2001年03月1[5]日"},
+                             KeyCase{"HomeOnTheFirstDigit", "[2]001年03月15日", "Home", "[2]001年03月15日"},
+                             // With no digit selected, the moving keys bring the cursor back.
+                             KeyCase{"RightFromBeforeTheYearKanji", "2001|年03月15日", "Right", "2001年[0]3月15日"},
+                             KeyCase{"LeftFromBeforeTheYearKanji", "2001|年03月15日", "Left", "20[0]1年03月15日"},
+                             KeyCase{"LeftFromTheStart", "|2001年03月15日", "Left", "2001年03月1[5]日"},
+                             KeyCase{"RightFromTheEnd", "2001年03月15日|", "Right", "[2]001年03月15日"},
+                             KeyCase{"EndWithoutSelection", "2001年03|月15日", "End", "2001年03月1[5]日"},
+                             // Shift with a moving key would stretch the selection: refused.
+                             KeyCase{"ShiftLeftRefused", "2001年[0]3月15日", "Shift+Left", "2001年[0]3月15日"},
+                             KeyCase{"ShiftRightRefused", "2001年[0]3月15日", "Shift+Right", "2001年[0]3月15日"},
+                             KeyCase{"ShiftUpRefused", "2001年[0]3月15日", "Shift+Up", "2001年[0]3月15日"},
+                             KeyCase{"ShiftDownRefused", "2001年[0]3月15日", "Shift+Down", "2001年[0]3月15日"},
+                             KeyCase{"ShiftHomeRefused", "2001年[0]3月15日", "Shift+Home", "2001年[0]3月15日"},
+                             KeyCase{"ShiftEndRefused", "2001年[0]3月15日", "Shift+End", "2001年[0]3月15日"},
+                             KeyCase{"ShiftLeftRefusedWithoutSelection", "2001|年03月15日", "Shift+Left",
+                                     "2001|年03月15日"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateField, TypingEightDigitsFromTheFirstGivesTheDateAndWraps) {
     DateFieldText field;
@@ -190,21 +190,21 @@ struct ClickCase {
 
 TEST(DateField, ClickSelectsTheDigitAtTheCaretOrNone) {
     const ClickCase cases[] = {
-        {0, "[2]001年03月15日"}, {3, "200[1]年03月15日"},  {4, "2001|年03月15日"}, {6, "2001年[0]3月15日"},
-        {8, "2001年03|月15日"},  {10, "2001年03月[1]5日"}, {11, "2001年03月1[5]日"}, {12, "2001年03月15|日"},
-        {14, "2001年03月15日|"},
+        {0, "[2]001年03月15日"},  {3, "200[1]年03月15日"}, {4, "2001|年03月15日"},
+        {6, "2001年[0]3月15日"},  {8, "2001年03|月15日"},  {10, "2001年03月[1]5日"},
+        {11, "2001年03月1[5]日"}, {12, "2001年03月15|日"}, {14, "2001年03月15日|"},
     };
     for (const ClickCase& c : cases) {
         DateFieldText field;
         field.SetDate(2001, 3, 15);
         field.Select(6, 7);
-        field.OnLButtonDown(c.caret, false);
+        EXPECT_TRUE(field.OnLButtonDown(c.caret, false));
         EXPECT_EQ(ShowField(field), c.after) << c.caret;
     }
     DateFieldText field;
     field.SetDate(2001, 3, 15);
     field.Select(6, 7);
-    field.OnLButtonDown(0, true);  // Shift+click: refused
+    EXPECT_FALSE(field.OnLButtonDown(0, true));  // Shift+click: refused
     EXPECT_EQ(ShowField(field), "2001年[0]3月15日");
 }
 

@@ -134,7 +134,7 @@ private slots:
             d.holiday = 0;
         }
         g_pageDates[row].holiday = holiday ? 1 : 0;
-        QVERIFY(m_view->ShowDays(curRow, g_pageDates));
+        m_view->ShowDays(curRow, g_pageDates);
         CDayCaption* caption = m_view->findChild<CDayCaption*>(QStringLiteral("dayCaption1%1").arg(row));
         QVERIFY(caption);
 
@@ -161,7 +161,7 @@ private slots:
         g_pageDates[0] = Day(999, 12, 30);
         g_pageDates[1] = Day(999, 12, 31);
         g_pageDates[2] = Day(1000, 1, 1);
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         CDayCaption* caption = m_view->caption(1);
         QCOMPARE(caption->text(), QStringLiteral("   999年12月31日(　)"));
         QCOMPARE(caption->height(), m_view->captionHeight());
@@ -184,7 +184,7 @@ private slots:
         g_pageDates[2] = Day(2005, 2, 28);
         g_pageDates[2].Set(2005, 2, 29);
         QVERIFY(g_pageDates[0].invalid && g_pageDates[2].invalid && !g_pageDates[1].invalid);
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         for (int row : {0, 2}) {
             const QImage img = m_view->caption(row)->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRect inside = img.rect().adjusted(1, 1, -1, -1);
@@ -201,12 +201,12 @@ private slots:
         for (CalDate& d : g_pageDates) {
             d.holiday = 0;
         }
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         CDayCaption* caption = m_view->caption(1);
         const QImage before = caption->grab().toImage();
         QVERIFY(Count(before, before.rect(), IsRedInk) == 0);
         g_pageDates[1].holiday = 1;
-        m_view->RepaintCaptions();
+        m_view->RepaintCaptions(g_pageDates);
         const QImage after = caption->grab().toImage();
         QVERIFY(Count(after, after.rect(), IsRedInk) > 10);
         QCOMPARE(Count(after, after.rect(), IsBlueInk), 0);
@@ -245,7 +245,7 @@ private slots:
                 }
                 g_today = rows[(step + 1) % 3];
                 for (CMemsView* view : {&plans, m_view.get()}) {
-                    QVERIFY(view->ShowDays(curRow, g_pageDates));
+                    view->ShowDays(curRow, g_pageDates);
                     for (int row = 0; row < 3; ++row) {
                         CDayCaption* caption = view->caption(row);
                         const QImage shown = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);

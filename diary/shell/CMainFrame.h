@@ -8,10 +8,13 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDateEdit;
+class CSaveFailureBox;
 class CSearchCombo;
+class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
@@ -52,7 +55,6 @@ public:
 
     // The action that menu and toolbar share for a command.
     QAction* CommandAction(int id) const;
-    bool ThreeYear() const { return m_bThreeYear; }
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
@@ -85,11 +87,14 @@ private:
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
 
+    // Asked when a page or holiday file cannot be written; the road of a change of day through
+    // the page views. Both outlive the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveAsker;
+    std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
-    bool m_bThreeYear = false;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

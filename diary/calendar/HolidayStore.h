@@ -28,7 +28,7 @@ public:
     void LoadHolidays(const CalDate& month);
     // Writes the file when a mark changed since the last load or save: the year folder, then
     // an atomic replace. A failure keeps the marks dirty and says what failed and why.
-    IoStatus SaveHolidays();
+    [[nodiscard]] IoStatus SaveHolidays();
     void ToggleColour(int position);  // 1..monthLength; others are ignored
     bool IsMarked(int position) const;
     bool dirty() const { return m_bDirty != 0; }

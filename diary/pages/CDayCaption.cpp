@@ -118,7 +118,7 @@ void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow) {
     const CalDate& d = m_day;
     m_strText = QString::fromStdString(CaptionDateText(d));
     m_nPlaceholderChars = static_cast<int>(CharsInFirstBytes(m_strText.toStdU16String(), kCaptionPlaceholderByte));
-    m_bToday = d.SameDay(g_today) != 0;
+    m_bToday = d.SameDay(g_today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
 }

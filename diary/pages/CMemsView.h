@@ -22,7 +22,7 @@ public:
     void SetKind(int nKind);
     // PageRows
     int Kind() const override { return m_nKind; }
-    IoStatus SaveRow(int nRow) override;
+    [[nodiscard]] IoStatus SaveRow(int nRow) override;
     void DiscardRow(int nRow) override;
     CalDate RowDay(int nRow) const override;
     void ClearRows() override;

@@ -178,8 +178,12 @@ private slots:
         QFETCH(int, height);
         m_window->resize(500, height);
         QTRY_COMPARE(m_plans->height(), height);
+        // The test machine's font is 9-point IPAGothic, 12 pixels: a line of 13 pixels without
+        // leading, and a caption a third higher than a line.
         const QFontMetrics fm(m_plans->font());
-        const int caption = ((fm.height() + fm.leading()) * 4) / 3;
+        QCOMPARE(QFontInfo(m_plans->font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(fm.height() + fm.leading(), 13);
+        const int caption = 17;
         const int row = height / 3;
         QCOMPARE(m_plans->captionHeight(), caption);
         QCOMPARE(m_plans->rowHeight(), row);

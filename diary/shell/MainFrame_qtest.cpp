@@ -212,8 +212,12 @@ private slots:
         for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!w->isVisible()) continue;
             const QRect r = w->geometry();
-            places << QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(
-                          r.height());
+            places << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(w->objectName())
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height());
         }
         QStringList expected;
         int x = 0;
@@ -221,9 +225,8 @@ private slots:
             expected << QStringLiteral("%1 %2,%3 %4x%5").arg(name).arg(x).arg(y).arg(width).arg(height);
             x += width;
         };
-        const int ids[] = {32788, 32807, 32808, 32809, 32810, 0,     32806, 32831, 32829,
-                           32830, 32832, 0,     32800, 32815, 32786, 32801, -1,    0,
-                           32813, 32814, 32792, -2,    0,     32826, 32816};
+        const int ids[] = {32788, 32807, 32808, 32809, 32810, 0,     32806, 32831, 32829, 32830, 32832, 0,    32800,
+                           32815, 32786, 32801, -1,    0,     32813, 32814, 32792, -2,    0,     32826, 32816};
         for (int id : ids) {
             if (id == 0)
                 place(QString(), 8, 0, 26);
@@ -655,6 +658,32 @@ private slots:
         QVERIFY(m_frame->close());
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("plans"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
+    }
+
+    // At a session end the rows stay filled (the logout may still be called off). A page that
+    // cannot be written and is then discarded goes back to its file's text, still on screen.
+    void discardAtASessionEndKeepsThePageOnScreen() {
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03"))));
+        QFile file(m_env->data(QStringLiteral("2001/03/15.pla")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        QCOMPARE(page->toPlainText(), QStringLiteral("old"));
+        page->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page, QStringLiteral(" new"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QString text;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Discard, &text);
+        QVERIFY(m_frame->SaveState(false));
+        InjectWriteFaultForTesting(0);
+        QVERIFY(text.contains(QStringLiteral("2001年3月15日の予定")));
+        QVERIFY(!m_frame->StateSaved());
+        QCOMPARE(page->page().day().DayNumber(), 15);
+        QCOMPARE(page->toPlainText(), QStringLiteral("old"));
+        QVERIFY(!page->IsModified());
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("old"));
+        QCOMPARE(g_pPageEdit[0]->page().day().DayNumber(), 14);
     }
 
     void refusedDisplaySwitchKeepsItsCheckMark() {

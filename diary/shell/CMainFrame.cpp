@@ -9,6 +9,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/DayChange.h"
 #include "diary/search/CSearchCombo.h"
+#include "diary/search/SearchRequest.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -319,6 +321,21 @@ QMenu* CMainFrame::createPopupMenu() {
 
 void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
+}
+
+bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
+    if (pDate == nullptr || g_pCalsView == nullptr) return false;
+    if (pDate->invalid) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"), QStringLiteral("日付が不正です。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("invalidDateBox"));
+        box.exec();
+        return false;
+    }
+    if (!g_pCalsView->ShowDate(pDate)) return false;
+    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && g_pPageView[pHit->nKind] != nullptr)
+        g_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
+    return true;
 }
 
 Placement CMainFrame::CurrentPlacement() const {

@@ -22,6 +22,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 struct CalDate;
+struct SearchRequest;
 
 // The diary's one main window: menu, toolbar with the search box and the date field, status
 // bar, and the splitter with the calendar, the plans pane and the diary pane. Every command of
@@ -44,6 +45,11 @@ public:
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
+
+    // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
+    // invalid date is answered with a message and changes nothing. True when the day was
+    // shown; false also when a page could not be saved and the user chose to stay.
+    bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.

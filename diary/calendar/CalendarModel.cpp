@@ -230,5 +230,6 @@ void CalendarModel::SaveHolidays(int grid) {
         m_sink.GridChanged(grid);
     };
     // Nothing here can be called off any more: Retry or Discard.
-    (void)SaveOrAsk([&] { return holidays.SaveHolidays(); }, discard, what, m_asker);
+    (void)SaveOrAsk([&] { return holidays.SaveHolidays(); }, discard, [&] { return holidays.FileText(); }, what,
+                    m_asker);
 }

@@ -8,11 +8,15 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDateEdit;
 class CHelpWnd;
+class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
+class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
@@ -40,13 +44,18 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
 
-    // Shows a date in the calendar: the day is selected, both page views show it and the focus
-    // goes to its plans page. An invalid date is answered with a message and changes nothing.
-    // True when the day was shown. `pHit`, a search hit in the day's pages, may be null.
+    // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
+    // invalid date is answered with a message and changes nothing. True when the day was
+    // shown; false also when a page could not be saved and the user chose to stay.
     bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
     // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
     // is selected there afterwards.
@@ -65,7 +74,6 @@ public:
 
     // The action that menu and toolbar share for a command.
     QAction* CommandAction(int id) const;
-    bool ThreeYear() const { return m_bThreeYear; }
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
@@ -98,12 +106,17 @@ private:
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
 
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
+    std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
     CHelpWnd* m_pHelpWnd = nullptr;
-    bool m_bThreeYear = false;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

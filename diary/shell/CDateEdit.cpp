@@ -3,12 +3,14 @@
 #include "common/platform/Cp932.h"
 #include "diary/shell/DateFieldText.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -105,12 +107,19 @@ int CDateEdit::SelEnd() const {
 }
 
 int CDateEdit::FittingWidth() const {
-    // The text with what the line edit puts around it: its margins inside the frame, the
-    // text margins, and the frame as the style draws it at the present size.
-    const QFontMetrics fm = fontMetrics();
-    const QString t = text();
-    int needed = fm.horizontalAdvance(t) + 1 + 2 * kLineEditTextMargin;
-    if (!t.isEmpty()) needed += std::max(0, -fm.leftBearing(t.front())) + std::max(0, -fm.rightBearing(t.back()));
+    // Any date in the field's font (eight of its widest digit, so that a proportional font
+    // does not make the field change its width as digits are typed), with what the line edit
+    // puts around it: its margins inside the frame, the text margins, and the frame as the
+    // style draws it at the present size.
+    const QFontMetricsF fm(font());
+    qreal widestDigit = 0, leftBearing = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d) {
+        widestDigit = std::max(widestDigit, fm.horizontalAdvance(QChar(d)));
+        leftBearing = std::min(leftBearing, fm.leftBearing(QChar(d)));
+    }
+    const qreal text = 8 * widestDigit + fm.horizontalAdvance(QStringLiteral("年月日")) - leftBearing +
+                       std::max<qreal>(0, -fm.rightBearing(QChar(u'日')));
+    int needed = static_cast<int>(std::ceil(text)) + 1 + 2 * kLineEditTextMargin;
     const QMargins margins = textMargins();
     needed += margins.left() + margins.right();
     QStyleOptionFrame opt;

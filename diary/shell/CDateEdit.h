@@ -35,7 +35,7 @@ public:
     int SelStart() const;
     int SelEnd() const;
 
-    // The width that shows the whole text in the field's font, and at least kMinWidth.
+    // The width that shows any date whole in the field's font, and at least kMinWidth.
     int FittingWidth() const;
 
 protected:

@@ -1,5 +1,6 @@
 #include "diary/shell/ShellTestSupport.h"
 
+#include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
@@ -281,16 +282,19 @@ private slots:
     // a text that does not fit and scrolls to the caret, would differ).
     void wholeTextShownWithoutCaret_data() {
         QTest::addColumn<int>("points");
-        QTest::newRow("the frame's font") << 0;
-        QTest::newRow("9 point") << 9;
-        QTest::newRow("16 point") << 16;
-        QTest::newRow("24 point") << 24;
+        QTest::addColumn<bool>("proportional");
+        QTest::newRow("the frame's font") << 0 << false;
+        QTest::newRow("9 point") << 9 << false;
+        QTest::newRow("16 point") << 16 << false;
+        QTest::newRow("24 point") << 24 << false;
+        QTest::newRow("16 point proportional") << 16 << true;
     }
 
     void wholeTextShownWithoutCaret() {
         QFETCH(int, points);
+        QFETCH(bool, proportional);
         if (points > 0) {
-            QFont font = m_date->font();
+            QFont font = proportional ? DiaryPGothicFont(points) : m_date->font();
             font.setPointSize(points);
             m_date->setFont(font);
         }

@@ -149,6 +149,8 @@ bool CHelpWnd::LoadHelp(const QString& dir, QString* error) {
         }
     }
     m_pBrowser->SetHelp(&m_help);
+    // A page shown from the help read before comes from the new one, or goes.
+    if (!m_pBrowser->CurrentTopic().isEmpty()) m_pBrowser->reload();
     FillContentsTree();
     return true;
 }
@@ -175,7 +177,8 @@ void CHelpWnd::ShowContents() {
 }
 
 void CHelpWnd::ShowTopic(const QString& id) {
-    m_pBrowser->ShowTopic(id);
+    // The page shown already stays as it is, without a second step in the history.
+    if (id != m_pBrowser->CurrentTopic()) m_pBrowser->ShowTopic(id);
 }
 
 void CHelpWnd::OnTreeItemActivated(QTreeWidgetItem* item) {
@@ -183,7 +186,7 @@ void CHelpWnd::OnTreeItemActivated(QTreeWidgetItem* item) {
     const QString topic = item->data(0, kTopicRole).toString();
     if (topic.isEmpty())
         item->setExpanded(!item->isExpanded());
-    else if (topic != m_pBrowser->CurrentTopic())
+    else
         ShowTopic(topic);
 }
 

@@ -174,12 +174,16 @@ private slots:
         QCOMPARE(help.Help().Topics().size(), std::size_t(1));
         help.ShowContents();
         QVERIFY(help.Browser()->toPlainText().contains(QStringLiteral("小さなヘルプ")));
+        const QString smallContents = help.Browser()->toPlainText();
 
         WriteFile(hlp, "VIDEVUVA HELP 1\n@topic contents 目次\n<p><a href=\"gone\">x</a></p>\n");
         QVERIFY(help.LoadHelp(dir.path(), &error));
         QVERIFY(help.FromResources());
         QCOMPARE(help.Help().Topics().size(), builtInTopics);
         QVERIFY(help.LoadNote().contains(QStringLiteral("gone")));
+        help.ShowContents();  // the page of the help now read, not the one shown before
+        QVERIFY(help.Browser()->toPlainText() != smallContents);
+        QCOMPARE(help.Browser()->documentTitle(), QString::fromStdString(help.Help().Find("contents")->title));
 
         QVERIFY(QFile::remove(cnt));  // one file alone is no help either
         WriteFile(hlp, "VIDEVUVA HELP 1\n@topic contents 目次\n<p>x</p>\n");

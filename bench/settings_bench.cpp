@@ -38,8 +38,9 @@ std::string MakeSettings(std::size_t bytes) {
     text.reserve(bytes + 128);
     char section[160];
     for (int n = 0; text.size() < bytes; ++n) {
-        std::snprintf(section, sizeof section, "[Folder %07d]\r\nx=%d\r\ny=%d\r\ncx=700\r\ncy=479\r\nw0=130\r\nw1=240\r\n",
-                      n, n % 1000, n % 700);
+        std::snprintf(section, sizeof section,
+                      "[Folder %07d]\r\nx=%d\r\ny=%d\r\ncx=700\r\ncy=479\r\nw0=130\r\nw1=240\r\n", n, n % 1000,
+                      n % 700);
         text += section;
     }
     text += "[Videvuva]\r\nx=10\r\ny=20\r\ncx=800\r\ncy=600\r\nw0=140\r\nw1=250\r\n";

@@ -6,12 +6,15 @@
 // chdir into the folder. Header only, for the tests of every folder.
 
 #include <ftw.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,6 +70,30 @@ public:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+
+    // Permissions do not stop root, and the tests may run as root: RunAsNonRoot runs `fn` in a
+    // child process that, under root, gave root up for nobody (kNonRootId), with this folder
+    // made reachable for it. Returns fn's result (0..254) as the child's exit code; 255 when
+    // root could not be given up, -1 when the child did not exit.
+    static constexpr int kNonRootId = 65534;
+    int RunAsNonRoot(const std::function<int()>& fn) const {
+        const bool root = geteuid() == 0;
+        if (root && chmod(m_path.c_str(), 0755) != 0) return 255;
+        const pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            if (root && (setgroups(0, nullptr) != 0 || setgid(kNonRootId) != 0 || setuid(kNonRootId) != 0)) _exit(255);
+            _exit(fn());
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    // Under root, gives `path` to the user that RunAsNonRoot runs as, so that it is that
+    // user's own file or folder.
+    static bool GiveToNonRoot(const std::string& path) {
+        return geteuid() != 0 || lchown(path.c_str(), kNonRootId, kNonRootId) == 0;
     }
 
     // Sets (or, with nullptr, unsets) a variable until the end of the test.

@@ -219,9 +219,16 @@ bool CalendarModel::StepWithinMonth(int grid, bool backward, int n) {
 
 void CalendarModel::SaveHolidays(int grid) {
     MonthHolidays& holidays = m_holidays[grid];
-    for (;;) {
+    for (bool retried = false;; retried = true) {
         const IoStatus status = holidays.SaveHolidays();
-        if (status.ok()) return;
+        if (status.ok()) {
+            // A retry may have taken the other days from a file that could not be read before.
+            if (retried) {
+                m_layouts[grid].SetMarks(holidays);
+                m_sink.GridChanged(grid);
+            }
+            return;
+        }
         if (m_sink.RetryHolidaySave(grid, holidays, status)) continue;
         CalDate month;
         month.Set(holidays.year(), holidays.month(), 1);

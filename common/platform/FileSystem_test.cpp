@@ -3,7 +3,6 @@
 #include "common/platform/TestDir.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -98,26 +97,6 @@ TEST_F(FileSystemTest, ReadWholeFileReadsEveryByte) {
     EXPECT_EQ(ReadWholeFile(m_dir / "none", &out).code, ENOENT);
     EXPECT_EQ(out, "");
 }
-
-// While it lives, a read that waits or fills the memory ends the test program (SIGALRM) or
-// fails its allocation instead of hanging the machine.
-class BoundedRead {
-public:
-    BoundedRead() {
-        getrlimit(RLIMIT_AS, &m_old);
-        rlimit bounded = m_old;
-        bounded.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, rlim_t{4} << 30);
-        setrlimit(RLIMIT_AS, &bounded);
-        alarm(20);
-    }
-    ~BoundedRead() {
-        alarm(0);
-        setrlimit(RLIMIT_AS, &m_old);
-    }
-
-private:
-    rlimit m_old{};
-};
 
 TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
     struct Case {

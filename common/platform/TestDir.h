@@ -7,10 +7,12 @@
 
 #include <ftw.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,4 +113,26 @@ private:
     std::string m_path;
     std::string m_oldCwd;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// While it lives, a read that would wait forever or fill the memory ends the test program
+// (SIGALRM) or fails its allocation, instead of hanging the machine.
+class BoundedRead {
+public:
+    BoundedRead() {
+        getrlimit(RLIMIT_AS, &m_old);
+        rlimit bounded = m_old;
+        bounded.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, rlim_t{4} << 30);
+        setrlimit(RLIMIT_AS, &bounded);
+        alarm(20);
+    }
+    ~BoundedRead() {
+        alarm(0);
+        setrlimit(RLIMIT_AS, &m_old);
+    }
+    BoundedRead(const BoundedRead&) = delete;
+    BoundedRead& operator=(const BoundedRead&) = delete;
+
+private:
+    rlimit m_old{};
 };

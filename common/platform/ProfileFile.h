@@ -50,12 +50,13 @@ private:
 ProfileSection ReadProfileSection(const std::string& path, const std::string& section);
 
 // WritePrivateProfileStringA with a non-null value: creates file, section or key as needed.
-IoStatus WritePrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
-                                   const std::string& value);
+[[nodiscard]] IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
+                                                 const std::string& key, const std::string& value);
 
 // Several keys (each named once) of one section, as that many WritePrivateProfileString in that
 // order would write them, in one read-modify-write under the lock and one replace of the file
 // (none when the file already holds every value). A name or value that cannot be written
 // refuses the whole write.
 using ProfileKeyValues = std::vector<std::pair<std::string, std::string>>;
-IoStatus WritePrivateProfileStrings(const std::string& path, const std::string& section, const ProfileKeyValues& keys);
+[[nodiscard]] IoStatus WritePrivateProfileStrings(const std::string& path, const std::string& section,
+                                                  const ProfileKeyValues& keys);

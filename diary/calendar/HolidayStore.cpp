@@ -72,7 +72,7 @@ void MonthHolidays::LoadHolidays(const CalDate& month) {
     m_isSep1752 = month.isSep1752;
     m_strHolPath = HolidayPath(month.year, month.month);
     m_marks = 0;
-    m_bDirty = 0;
+    m_bDirty = false;
     m_readFailure = IoStatus::Success();
 
     std::string text;
@@ -134,7 +134,7 @@ IoStatus MonthHolidays::SaveHolidays() {
         status = ReplaceFileAtomically(m_strHolPath, FileText());
     }
     if (status.ok()) {
-        m_bDirty = 0;
+        m_bDirty = false;
         m_loadedMarks = m_marks;
     }
     return status;
@@ -145,7 +145,7 @@ void MonthHolidays::ToggleColour(int position) {
         return;
     }
     m_marks ^= 1u << position;
-    m_bDirty = 1;
+    m_bDirty = true;
 }
 
 bool MonthHolidays::IsMarked(int position) const {

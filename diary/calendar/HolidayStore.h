@@ -32,10 +32,10 @@ public:
     // would become the Sundays): the save reads it again and fails with that read's failure
     // while it still cannot be read. Once it can, the days whose marks were changed keep the
     // marks they were given and every other day takes its mark from the file.
-    IoStatus SaveHolidays();
+    [[nodiscard]] IoStatus SaveHolidays();
     void ToggleColour(int position);  // 1..monthLength; others are ignored
     bool IsMarked(int position) const;
-    bool dirty() const { return m_bDirty != 0; }
+    bool dirty() const { return m_bDirty; }
     const std::string& path() const { return m_strHolPath; }
 
     int year() const { return m_nYear; }
@@ -53,7 +53,7 @@ private:
     uint32_t m_marks = 0;
     uint32_t m_loadedMarks = 0;  // as the last load or save left them
     IoStatus m_readFailure;      // of the last load, when a file was there but could not be read
-    int m_bDirty = 0;
+    bool m_bDirty = false;
     int m_nYear = 0;
     int m_nMonth = 0;
     int m_nMonthLength = 0;

@@ -149,7 +149,7 @@ IoStatus ReplaceTarget(const std::string& path, std::string* target, bool* exist
     }
     *exists = true;
     if (!S_ISREG(st->st_mode)) return NotARegularFile(st->st_mode, "replace", path);
-    // The rename would replace a file that this user may not write, as its mode says.
+    // The folder would let the rename replace a file that this user may not write.
     if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return IoStatus::Failure(errno, "open", path);
     return IoStatus::Success();
 }

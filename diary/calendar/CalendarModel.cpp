@@ -240,6 +240,7 @@ void CalendarModel::SaveHolidays(int grid) {
         retry = true;
         return status;
     };
+    const auto pending = [&] { return holidays.FileText(); };
     // Nothing here can be called off any more: Retry or Discard.
-    (void)SaveOrAsk(save, discard, what, m_asker);
+    (void)SaveOrAsk(save, discard, pending, what, m_asker);
 }

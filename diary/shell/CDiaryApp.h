@@ -35,6 +35,8 @@ public:
     // be had at all, a box says so and the program runs without it.
     bool IsAnotherInstanceRunning();
     void OnAppAbout();
+    // Offers the recovery copies of this data folder that the last end left, if any.
+    void OfferRecovery();
 
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
     const InstanceLock& Lock() const { return m_hMutex; }
@@ -46,6 +48,7 @@ signals:
 private:
     void OnActivationRequested();
     void OnTerminationSignal();
+    void EndProgram();
     void OnCommitDataRequest(QSessionManager& manager);
 
     InstanceLock m_hMutex;
@@ -54,4 +57,5 @@ private:
     QSocketNotifier* m_pSignalNotifier = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bFailed = false;
+    bool m_bEnding = false;  // told to end from outside: the end goes ahead after any answer
 };

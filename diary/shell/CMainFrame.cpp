@@ -5,6 +5,7 @@
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/RecoveryAsker.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/DayChange.h"
@@ -142,7 +143,8 @@ bool CMainFrame::LoadFrame() {
 }
 
 bool CMainFrame::CreateClient() {
-    m_saveAsker = std::make_unique<CSaveFailureBox>(this);
+    m_saveBox = std::make_unique<CSaveFailureBox>(this);
+    m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
     m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -353,6 +355,10 @@ Placement CMainFrame::CurrentPlacement() const {
         p.w1 = sizes[1];
     }
     return p;
+}
+
+void CMainFrame::EndWithoutAsking() {
+    m_saveAsker->EndWithoutAsking(g_strCurDir);
 }
 
 bool CMainFrame::SaveState(bool bClear) {

@@ -71,6 +71,7 @@ void SearchIndex::Rebuild() {
     std::sort(m_index.begin(), m_index.end());
     m_index.erase(std::unique(m_index.begin(), m_index.end()), m_index.end());
     m_nIndexCount = static_cast<int>(m_index.size());
+    m_bBuilt = true;
     g_bIndexStale = 0;
 }
 
@@ -127,7 +128,7 @@ int SearchIndex::SearchDay(int nItem, SearchRequest* req) {
 
 int SearchIndex::Search(SearchRequest* req) {
     if (!req->bJumpOnly && req->strText.empty()) return 0;
-    if (g_bIndexStale) Rebuild();
+    if (g_bIndexStale || !m_bBuilt) Rebuild();
     int i = 0;
     if (req->bRestart) {
         req->nKind = 0;

@@ -8,8 +8,8 @@
 
 // The search over all page files. The index is the ascending list of day keys "yyyy/mm/dd"
 // (four-digit year, two-digit month and day number: byte order is date order) of the days
-// that have files in the data tree below the working directory. It is rebuilt only when
-// g_bIndexStale is set, so files that appear without a save in the program are found after
+// that have files in the data tree below the working directory. It is built by the first
+// search and rebuilt only when g_bIndexStale is set, so files that appear without a save in the program are found after
 // the next rebuild.
 //
 // A search reads the page files one at a time, each whole and as its file holds it (up to a
@@ -51,6 +51,7 @@ public:
 private:
     std::vector<std::string> m_index;
     int m_nIndexCount = 0;
+    bool m_bBuilt = false;               // a new index is stale whatever the flag says
     std::vector<DirEntry> m_entries[3];  // the listing of each level of the walk
     std::string m_path;                  // the page file being read
     std::vector<char> m_buffer;          // its bytes; kept from file to file

@@ -3,6 +3,7 @@
 #include "common/platform/Cp932.h"
 #include "diary/search/SearchRequest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -47,6 +48,18 @@ CSearchCombo::CSearchCombo(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);
     lineEdit()->setObjectName(QStringLiteral("searchEdit"));
     lineEdit()->setValidator(new SearchTextValidator(this));
+    view()->installEventFilter(this);
+}
+
+bool CSearchCombo::eventFilter(QObject* watched, QEvent* event) {
+    // Esc in the open list closes the list and does nothing else: the window's Esc (back to
+    // today) would otherwise take the key first.
+    if (watched == view() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 int CSearchCombo::Search(SearchRequest* req) {

@@ -44,6 +44,9 @@ public:
 signals:
     void statusMessage(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     SearchIndex m_index;
     SearchHistory m_history;

@@ -10,6 +10,7 @@
 #include "res/diary/Resource.h"
 #include "tools/datagen/DataGenerator.h"
 
+#include <QAbstractItemView>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -289,6 +290,25 @@ private slots:
         QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-10"));
         QCOMPARE(SelectedText(g_pPageEdit[1]), QStringLiteral("dog"));
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("dog"));
+    }
+
+    // Esc in the open history list closes the list; the day stays.
+    void escapeClosesTheOpenList() {
+        QVERIFY(Start());
+        TypeSearch(QStringLiteral("cat"));
+        ModalBoxes boxes;
+        KeyToFocus(Qt::Key_Return);  // "cat" into the list
+        QVERIFY(Reactivate());
+        PressKeys({QStringLiteral("F3")});
+        CSearchCombo* combo = m_frame->SearchCombo();
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
+        // Outside the list Esc goes back to today as ever.
+        KeyToFocus(Qt::Key_Escape);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-15"));
     }
 
 private:

@@ -8,10 +8,14 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDateEdit;
+class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
+class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
@@ -39,6 +43,11 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
@@ -64,7 +73,6 @@ public:
 
     // The action that menu and toolbar share for a command.
     QAction* CommandAction(int id) const;
-    bool ThreeYear() const { return m_bThreeYear; }
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
@@ -98,11 +106,16 @@ private:
     bool OnWheel(QWheelEvent* event);
     bool OnEnterKey(QObject* watched, QEvent* event);
 
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
+    std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
-    bool m_bThreeYear = false;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

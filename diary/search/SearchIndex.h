@@ -9,8 +9,8 @@
 // The search over all page files. The index is the ascending list of day keys "yyyy/mm/dd"
 // (four-digit year, two-digit month and day number: byte order is date order) of the days
 // that have files in the data tree below the working directory. It is built by the first
-// search and rebuilt only when g_bIndexStale is set, so files that appear without a save in the program are found after
-// the next rebuild.
+// search and rebuilt only when g_bIndexStale is set, so files that appear without a save in
+// the program are found after the next rebuild.
 //
 // A search reads the page files one at a time, each whole and as its file holds it (up to a
 // NUL), and stops at the first match: from the starting page's file at its selection's end,
@@ -18,7 +18,8 @@
 // (backward) days, plans before diary. It never wraps around.
 class SearchIndex {
 public:
-    // Steps 2 on of a search or jump: rebuild when stale, find where to begin, visit the days.
+    // A search or jump once its text is known: rebuild when stale, find where to begin, visit
+    // the days.
     // A search (not a jump) with an empty text finds nothing. On success req->strKey is the
     // found day, nKind its page, nStart..nEnd the match (0..0 for a jump).
     int Search(SearchRequest* req);

@@ -39,8 +39,6 @@ public:
     // when the text is merely too long.
     static bool IsAcceptableText(const QString& text, QString* note = nullptr);
 
-    const SearchIndex& index() const { return m_index; }
-
 signals:
     void statusMessage(const QString& text);
 

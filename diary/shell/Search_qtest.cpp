@@ -226,6 +226,18 @@ private slots:
         QCOMPARE(SelectedText(page), QStringLiteral("cat"));
     }
 
+    void matchFarDownIsScrolledIntoView() {
+        QString text;
+        for (int i = 0; i < 200; ++i) text += QStringLiteral("行 %1\r\n").arg(i);
+        WritePage(*m_env, QStringLiteral("2001/03/10.pla"), text + QStringLiteral("cat"));
+        QVERIFY(Start());
+        TypeSearch(QStringLiteral("cat"));
+        PressKeys({QStringLiteral("F7")});
+        CPageEdit* page = g_pPageEdit[1];
+        QCOMPARE(SelectedText(page), QStringLiteral("cat"));
+        QVERIFY(page->viewport()->rect().contains(page->cursorRect()));
+    }
+
     // A found day that does not exist answers with the message every time, and nothing moves.
     void invalidFoundDay_data() {
         QTest::addColumn<QString>("file");

@@ -1,5 +1,6 @@
 #include "diary/shell/CMainFrame.h"
 
+#include "common/platform/Cp932.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -57,12 +59,6 @@ const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu"
 // Commands whose handlers come with later work: present, but never enabled yet.
 bool IsNotYetAvailable(int id) {
     switch (id) {
-    case ID_SEARCH_FIRST:
-    case ID_SEARCH_FORWARD:
-    case ID_SEARCH_BACKWARD:
-    case ID_SEARCH_LAST:
-    case ID_JUMP_FIRST:
-    case ID_JUMP_LAST:
     case ID_FILE_IMPORT:
     case ID_FILE_EXPORT: return true;
     default: return false;
@@ -325,6 +321,39 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
 }
 
+bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
+    if (m_wndSearchCombo == nullptr) return false;
+    SearchRequest req;
+    req.bForward = bForward;
+    req.bJumpOnly = bJumpOnly;
+    if (g_pLastPage == nullptr) {
+        req.bRestart = 1;
+    } else {
+        // The page used last, even while the focus is in the search box.
+        req.bRestart = bRestart;
+        g_pLastPage->GetPosition(&req.nKind, &req.nRow);
+        const QTextCursor cursor = g_pLastPage->textCursor();
+        req.nStart = g_pLastPage->ByteOffsetOf(cursor.selectionStart());
+        req.nEnd = g_pLastPage->ByteOffsetOf(cursor.selectionEnd());
+    }
+    if (m_wndSearchCombo->Search(&req)) {
+        CalDate date;
+        date.Parse(req.strKey.c_str(), kPagePathFormat);
+        GoToDate(&date, &req);
+        return true;
+    }
+    if (!req.strText.empty()) {
+        std::u16string text;
+        DecodeCp932(req.strText, &text);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"),
+                        QString::fromStdU16String(text) + QStringLiteral(" の検索が終了しました。"), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("searchEndBox"));
+        box.exec();
+    }
+    return false;
+}
+
 bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
     if (pDate == nullptr || g_pCalsView == nullptr) return false;
     if (pDate->invalid) {
@@ -519,6 +548,12 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_HELP_FINDER: OnHelpFinder(); break;
     case ID_JUMP_DATE: OnJumpToDate(); break;
     case ID_DATE_FIELD: m_wndDateEdit->FocusAndSelect(0, 1); break;
+    case ID_SEARCH_FIRST: RunSearch(true, true, false); break;
+    case ID_SEARCH_FORWARD: RunSearch(true, false, false); break;
+    case ID_SEARCH_BACKWARD: RunSearch(false, false, false); break;
+    case ID_SEARCH_LAST: RunSearch(false, true, false); break;
+    case ID_JUMP_FIRST: RunSearch(true, true, true); break;
+    case ID_JUMP_LAST: RunSearch(false, true, true); break;
     case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
@@ -557,19 +592,33 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in the date field jumps to its date, before the field sees the key.
-    if (event->type() == QEvent::KeyPress && watched == m_wndDateEdit && QApplication::focusWidget() == m_wndDateEdit) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OnJumpToDate();
-            return true;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) return OnWheel(static_cast<QWheelEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Enter in the date field jumps to its date, before the field sees the key. Enter in the search
+// box searches towards the past and leaves the focus in the box; the box notes first where the
+// key was pressed, as it sees the key before the window does.
+bool CMainFrame::OnEnterKey(QObject* watched, QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers().testFlag(Qt::AltModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this || m_wndSearchCombo == nullptr) return false;
+    if (widget == m_wndDateEdit && QApplication::focusWidget() == m_wndDateEdit) {
+        OnJumpToDate();
+        return true;
+    }
+    m_wndSearchCombo->PreTranslateMessage(watched, event);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus != g_pEnterWnd) return false;
+    OnCommand(ID_SEARCH_BACKWARD, false);
+    m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 // The wheel over the calendar moves the selected day (with Shift, the months); anywhere else

@@ -53,6 +53,12 @@ public:
 
     void SetDateField(const CalDate* pDate);
 
+    // The six search and jump commands: searches the box's text (or, bJumpOnly, only looks for
+    // a page file) from the selection of the page used last, or from the first (forward) or
+    // last day with pages; shows the day found and selects the match. Nothing found: the end
+    // message for a search, silence for a jump or an empty box. True when something was found.
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
+
     // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
     // invalid date is answered with a message and changes nothing. True when the day was
     // shown; false also when a page could not be saved and the user chose to stay.
@@ -105,6 +111,7 @@ private:
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
+    bool OnEnterKey(QObject* watched, QEvent* event);
 
     // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
     // program has to end); the road of a change of day through the page views. They outlive

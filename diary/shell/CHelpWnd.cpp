@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolBar>

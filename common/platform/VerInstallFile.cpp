@@ -11,8 +11,10 @@
 
 namespace {
 
+// As the installer names its files: the folder, a separator and the name (the folder of a
+// program started from the root is "", so its files are "/NAME").
 std::string Join(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '/') return dir + name;
+    if (!dir.empty() && dir.back() == '/') return dir + name;
     return dir + "/" + name;
 }
 

@@ -3,6 +3,8 @@
 #include "res/setup/SetupResources.h"
 #include "setup/DdeConversation.h"
 
+std::string g_strGroupName = kGroupName;
+
 std::string QuoteDdeArgument(const std::string& text) {
     std::string out;
     for (const char c : text) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The name of the program group and the base name of its group file: "Videvuva".
+extern std::string g_strGroupName;
+
 // An argument of a command string inside its double quotes: a quote in it is doubled, so that a
 // folder name with quotes still reads as one argument.
 std::string QuoteDdeArgument(const std::string& text);

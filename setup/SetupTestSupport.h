@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +22,17 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-// Runs args[0] (looked up in PATH) and waits; `env` entries "NAME=value" are set for it.
+// Runs args[0] (looked up in PATH) and waits for it, not for what it started (its output goes
+// to a file, which a program it leaves running may keep open); `env` entries "NAME=value" are
+// set for it.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     ProgramRun run;
-    int out[2];
-    if (pipe(out) != 0) return run;
+    FILE* out = std::tmpfile();
+    if (!out) return run;
     const pid_t child = fork();
     if (child == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        close(out[1]);
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -39,14 +40,14 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::ve
         execvp(argv[0], argv.data());
         _exit(127);
     }
-    close(out[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
     int status = 0;
     waitpid(child, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(out);
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0) run.output.append(buffer, n);
+    std::fclose(out);
     return run;
 }
 

@@ -106,6 +106,10 @@ void CSetupDlg::createControls() {
         }
         }
         w->setGeometry(r);
+        // A label wider in the chosen font than in the one the layout was made for keeps its
+        // whole text; nothing stands to the right of the labels.
+        if (c.kind == SetupControlKind::Label && w->sizeHint().width() > r.width())
+            w->resize(std::min(w->sizeHint().width(), width() - r.x()), r.height());
         if (w->focusPolicy() != Qt::NoFocus) {
             if (previous) setTabOrder(previous, w);
             previous = w;

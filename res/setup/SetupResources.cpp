@@ -63,7 +63,7 @@ const char* const kMsgHelp =
     "サブフォルダ: Videvuva を入れるフォルダの名前です．このフォルダが日記のデータフォルダにもなります．\n"
     "ベースフォルダ: サブフォルダを作る場所です．「...」ボタンで選びます．\n\n"
     "OK でインストールし，デスクトップのアプリケーションメニューに「Videvuva」グループ"
-    "（日記，Help，Readme）を作ります．終わったらもう一度 OK を押して下さい．";
+    "（Diary，Help，Readme）を作ります．終わったらもう一度 OK を押して下さい．";
 
 std::string InstallFailureReason(std::uint32_t bits) {
     struct Reason {

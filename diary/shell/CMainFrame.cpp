@@ -1,10 +1,12 @@
 #include "diary/shell/CMainFrame.h"
 
+#include "common/platform/Cp932.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/RecoveryAsker.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/DayChange.h"
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -54,12 +58,6 @@ const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu"
 // Commands whose handlers come with later work: present, but never enabled yet.
 bool IsNotYetAvailable(int id) {
     switch (id) {
-    case ID_SEARCH_FIRST:
-    case ID_SEARCH_FORWARD:
-    case ID_SEARCH_BACKWARD:
-    case ID_SEARCH_LAST:
-    case ID_JUMP_FIRST:
-    case ID_JUMP_LAST:
     case ID_JUMP_DATE:
     case ID_DATE_FIELD:
     case ID_FILE_IMPORT:
@@ -142,7 +140,8 @@ bool CMainFrame::LoadFrame() {
 }
 
 bool CMainFrame::CreateClient() {
-    m_saveAsker = std::make_unique<CSaveFailureBox>(this);
+    m_saveBox = std::make_unique<CSaveFailureBox>(this);
+    m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
     m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -323,6 +322,39 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
 }
 
+bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
+    if (m_wndSearchCombo == nullptr) return false;
+    SearchRequest req;
+    req.bForward = bForward;
+    req.bJumpOnly = bJumpOnly;
+    if (g_pLastPage == nullptr) {
+        req.bRestart = 1;
+    } else {
+        // The page used last, even while the focus is in the search box.
+        req.bRestart = bRestart;
+        g_pLastPage->GetPosition(&req.nKind, &req.nRow);
+        const QTextCursor cursor = g_pLastPage->textCursor();
+        req.nStart = g_pLastPage->ByteOffsetOf(cursor.selectionStart());
+        req.nEnd = g_pLastPage->ByteOffsetOf(cursor.selectionEnd());
+    }
+    if (m_wndSearchCombo->Search(&req)) {
+        CalDate date;
+        date.Parse(req.strKey.c_str(), kPagePathFormat);
+        GoToDate(&date, &req);
+        return true;
+    }
+    if (!req.strText.empty()) {
+        std::u16string text;
+        DecodeCp932(req.strText, &text);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"),
+                        QString::fromStdU16String(text) + QStringLiteral(" の検索が終了しました。"), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("searchEndBox"));
+        box.exec();
+    }
+    return false;
+}
+
 bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
     if (pDate == nullptr || g_pCalsView == nullptr) return false;
     if (pDate->invalid) {
@@ -353,6 +385,10 @@ Placement CMainFrame::CurrentPlacement() const {
         p.w1 = sizes[1];
     }
     return p;
+}
+
+void CMainFrame::EndWithoutAsking() {
+    m_saveAsker->EndWithoutAsking(g_strCurDir);
 }
 
 bool CMainFrame::SaveState(bool bClear) {
@@ -480,6 +516,12 @@ void CMainFrame::OnCommand(int id, bool shift) {
         // Without Shift this is the help, which is not there yet.
         if (shift) g_pCalsView->ToggleHoliday();
         break;
+    case ID_SEARCH_FIRST: RunSearch(true, true, false); break;
+    case ID_SEARCH_FORWARD: RunSearch(true, false, false); break;
+    case ID_SEARCH_BACKWARD: RunSearch(false, false, false); break;
+    case ID_SEARCH_LAST: RunSearch(false, true, false); break;
+    case ID_JUMP_FIRST: RunSearch(true, true, true); break;
+    case ID_JUMP_LAST: RunSearch(false, true, true); break;
     case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
@@ -518,11 +560,28 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) return OnWheel(static_cast<QWheelEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Enter in the search box searches towards the past and leaves the focus in the box. The box
+// notes first where the key was pressed, as it sees the key before the window does.
+bool CMainFrame::OnEnterKey(QObject* watched, QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers().testFlag(Qt::AltModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this || m_wndSearchCombo == nullptr) return false;
+    m_wndSearchCombo->PreTranslateMessage(watched, event);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus != g_pEnterWnd) return false;
+    OnCommand(ID_SEARCH_BACKWARD, false);
+    m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 // The wheel over the calendar moves the selected day (with Shift, the months); anywhere else

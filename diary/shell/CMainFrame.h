@@ -13,6 +13,7 @@
 
 class CDateEdit;
 class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
 class DayChange;
 class QAction;
@@ -42,9 +43,20 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
+
+    // The six search and jump commands: searches the box's text (or, bJumpOnly, only looks for
+    // a page file) from the selection of the page used last, or from the first (forward) or
+    // last day with pages; shows the day found and selects the match. Nothing found: the end
+    // message for a search, silence for a jump or an empty box. True when something was found.
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
 
     // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
     // invalid date is answered with a message and changes nothing. True when the day was
@@ -92,10 +104,13 @@ private:
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
+    bool OnEnterKey(QObject* watched, QEvent* event);
 
-    // Asked when a page or holiday file cannot be written; the road of a change of day through
-    // the page views. Both outlive the panes, which use them.
-    std::unique_ptr<CSaveFailureBox> m_saveAsker;
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;

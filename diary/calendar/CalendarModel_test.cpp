@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,8 +18,9 @@ namespace {
 constexpr int kH = 16;
 constexpr int kW = 18;
 
-// Records what the calendar asks of the window.
-class FakeSink : public CalendarSink {
+// Records what the calendar asks of the window: the grids' painting, the page views, and the
+// user when a holiday file cannot be written.
+class FakeSink : public CalendarSink, public CalendarPages, public SaveAsker {
 public:
     struct Shown {
         int curRow;
@@ -32,12 +35,16 @@ public:
         shown.push_back({nCurRow, {pDays[0], pDays[1], pDays[2]}});
     }
     void FocusCurrentPage() override { ++focusCalls; }
-    void RepaintCaptions() override { ++captionRepaints; }
+    void RepaintCaptions(const CalDate*) override { ++captionRepaints; }
     void GridChanged(int grid) override { gridsChanged.push_back(grid); }
     void CellChanged(int grid, int position) override { cellsChanged.push_back({grid, position}); }
-    bool RetryHolidaySave(int grid, const MonthHolidays& month, const IoStatus& status) override {
-        failures.push_back({grid, month.path(), status});
-        return onHolidayFailure ? onHolidayFailure() : false;
+    SaveChoice AskAfterFailedSave(const FailedWrite& write) override {
+        int grid = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (g_gridDates[i].SameMonth(write.day)) grid = i;
+        }
+        failures.push_back({grid, write.path, write.status});
+        return onHolidayFailure && onHolidayFailure() ? SaveChoice::Retry : SaveChoice::Discard;
     }
 
     struct Failure {
@@ -111,7 +118,7 @@ protected:
 
     CalendarTestFolder m_folder;
     FakeSink m_sink;
-    CalendarModel m_model{m_sink};
+    CalendarModel m_model{m_sink, m_sink, m_sink};
 };
 
 TEST_F(CalendarModelTest, StartUpOnToday) {
@@ -275,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, ShowDateCase, ::testing::ValuesIn(kShowCases));
 TEST_F(CalendarModelTest, ThreeYearDisplayOnTodayAndBack) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     ASSERT_TRUE(m_model.SetThreeYearMode(true));
-    EXPECT_TRUE(m_model.threeYear());
+    EXPECT_TRUE(m_model.IsThreeYearMode());
     EXPECT_EQ("1999-03 2000-03 2001-03 ", GridMonths());
     ExpectRows(2, "1999-03-15", "2000-03-15", "2001-03-15");
     EXPECT_EQ((CellRef{2, 15}), m_model.todayCell());
@@ -457,7 +464,7 @@ TEST_F(CalendarModelTest, StayingOnAPageThatCouldNotBeSavedChangesNothing) {
     EXPECT_FALSE(m_model.ShowDate(&other));
     EXPECT_FALSE(m_model.GoToday());
     EXPECT_FALSE(m_model.SetThreeYearMode(true));
-    EXPECT_FALSE(m_model.threeYear());
+    EXPECT_FALSE(m_model.IsThreeYearMode());
 
     EXPECT_EQ("2001-04-30", Text(g_selDate));
     EXPECT_EQ("2001-02 2001-03 2001-04 ", GridMonths());
@@ -539,6 +546,32 @@ TEST_F(CalendarModelTest, AFailedHolidayWriteIsRetried) {
     EXPECT_FALSE(m_sink.failures[0].status.ok());
     EXPECT_EQ("04\r\n11\r\n17\r\n18\r\n25\r\n", ReadText("2001/03.hol"));
     EXPECT_FALSE(m_model.holidays(1).dirty());
+}
+
+// A holiday file that cannot be read shows the Sundays, but is not replaced by them: the
+// change is refused until the file can be read, and then joins the file's days.
+TEST_F(CalendarModelTest, AnUnreadableHolidayFileIsNotReplaced) {
+    std::filesystem::create_directories("2001/03.hol");  // there, but no file to read
+    ASSERT_TRUE(m_model.ShowDate(nullptr));
+    EXPECT_EQ(1, m_model.layout(1).cell(17).useColour);  // the 18th, a Sunday
+    m_sink.onHolidayFailure = [] {
+        // The user puts the file right and retries.
+        std::filesystem::remove("2001/03.hol");
+        return ReplaceFileAtomically("2001/03.hol", "05\r\n").ok();
+    };
+    m_sink.gridsChanged.clear();
+
+    ASSERT_TRUE(ClickDay(1, 17, true));
+    ASSERT_EQ(1u, m_sink.failures.size());
+    EXPECT_EQ("2001/03.hol", m_sink.failures[0].path);
+    EXPECT_EQ(EISDIR, m_sink.failures[0].status.code);
+    // The 17th as the user marked it, the other days as the file has them.
+    EXPECT_EQ("05\r\n17\r\n", ReadText("2001/03.hol"));
+    EXPECT_EQ(1, m_model.layout(1).cell(4).useColour);
+    EXPECT_EQ(1, m_model.layout(1).cell(16).useColour);
+    EXPECT_EQ(0, m_model.layout(1).cell(17).useColour);
+    ASSERT_FALSE(m_sink.gridsChanged.empty());
+    EXPECT_EQ(1, m_sink.gridsChanged.back());
 }
 
 TEST_F(CalendarModelTest, ADiscardedHolidayChangeIsReadBackFromTheFile) {

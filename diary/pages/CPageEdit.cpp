@@ -180,6 +180,12 @@ IoStatus CPageEdit::SavePage(bool bClear) {
     return IoStatus::Success();
 }
 
+std::string CPageEdit::UnsavedBytes() const {
+    std::string bytes;
+    (void)m_page.text().BytesFromEditText(ViewOf(toPlainText()), &bytes);
+    return bytes;
+}
+
 // A page that keeps no bytes is read again: its file is what was loaded or last saved.
 void CPageEdit::DiscardChange() {
     if (m_page.text().KeepsBytes()) {

@@ -2,13 +2,6 @@
 
 #include "common/platform/FileSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-
 int g_bIndexStale = 1;
 
 namespace {
@@ -50,43 +43,11 @@ std::string PagePath(const CalDate& day, const char* ext) {
 }
 
 IoStatus ReadPageBytes(const std::string& path, std::string* bytes) {
-    bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return IoStatus::Failure(errno, "open", path);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return IoStatus::Failure(code, "fstat", path);
-    }
-    // One byte more than the file's length, so that the read that finds the end needs no
-    // second buffer; a file that grows meanwhile is still read whole.
-    std::size_t length = 0;
-    bytes->resize(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + 1);
-    for (;;) {
-        if (length == bytes->size()) {
-            bytes->resize(bytes->size() * 2);
-        }
-        const ssize_t n = ::read(fd, bytes->data() + length, bytes->size() - length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int code = errno;
-            ::close(fd);
-            bytes->clear();
-            return IoStatus::Failure(code, "read", path);
-        }
-        if (n == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes->resize(length);
-    return IoStatus::Success();
+    return ReadWholeFile(path, bytes);
+}
+
+IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length) {
+    return ReadWholeFileInto(path, buffer, length);
 }
 
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt) {

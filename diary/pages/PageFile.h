@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Page files "%04d/%02d/%02d.<ext>" below the data folder (the working directory): year,
 // month and day number (not the position). The year folder is the first 4 characters of
@@ -16,14 +17,21 @@ std::string PagePath(const CalDate& day, const char* ext);
 extern int g_bIndexStale;
 
 // Reads a page file whole, NUL bytes included, into a buffer of the file's own length: a
-// large page is held once, in *bytes, which the page then keeps.
-IoStatus ReadPageBytes(const std::string& path, std::string* bytes);
+// large page is held once, in *bytes, which the page then keeps. Only a regular file is read
+// (see ReadWholeFile): a FIFO, a device or a folder where the page should be fails at once.
+[[nodiscard]] IoStatus ReadPageBytes(const std::string& path, std::string* bytes);
 
 // The same, with the text ending at the file's first NUL; *nulAt is its offset, or
 // std::string::npos when there is none.
-IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
+[[nodiscard]] IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
+
+// The same into a buffer that the caller keeps between reads (it only grows): *length bytes
+// of the file, the whole file, NUL bytes included. The fast way for the search.
+[[nodiscard]] IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
 
 // Writes a page: makes the year and month folders when missing, then replaces the file
-// atomically (an empty text leaves a file of length zero). Sets g_bIndexStale, also when
-// the write fails: the caller keeps the page changed and may try again.
-IoStatus WritePageFile(const std::string& path, std::string_view bytes);
+// atomically (an empty text leaves a file of length zero; a page that is a symbolic link is
+// written through it; a file this user may not write is refused, see ReplaceFileAtomically).
+// Sets g_bIndexStale, also when the write fails: the caller keeps the page changed and may try
+// again.
+[[nodiscard]] IoStatus WritePageFile(const std::string& path, std::string_view bytes);

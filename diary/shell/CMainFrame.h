@@ -8,10 +8,15 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDateEdit;
+class CHelpWnd;
+class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
+class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
@@ -19,6 +24,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 struct CalDate;
+struct SearchRequest;
 
 // The diary's one main window: menu, toolbar with the search box and the date field, status
 // bar, and the splitter with the calendar, the plans pane and the diary pane. Every command of
@@ -38,9 +44,31 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
+
+    // The six search and jump commands: searches the box's text (or, bJumpOnly, only looks for
+    // a page file) from the selection of the page used last, or from the first (forward) or
+    // last day with pages; shows the day found and selects the match. Nothing found: the end
+    // message for a search, silence for a jump or an empty box. True when something was found.
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
+
+    // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
+    // invalid date is answered with a message and changes nothing. True when the day was
+    // shown; false also when a page could not be saved and the user chose to stay.
+    bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
+    // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
+    // is selected there afterwards.
+    void OnJumpToDate();
+    // Opens the help window at its contents page.
+    void OnHelpFinder();
+    CHelpWnd* HelpWnd() const { return m_pHelpWnd; }
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
@@ -52,7 +80,6 @@ public:
 
     // The action that menu and toolbar share for a command.
     QAction* CommandAction(int id) const;
-    bool ThreeYear() const { return m_bThreeYear; }
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
@@ -84,12 +111,19 @@ private:
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
+    bool OnEnterKey(QObject* watched, QEvent* event);
 
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
+    std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
-    bool m_bThreeYear = false;
+    CHelpWnd* m_pHelpWnd = nullptr;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

@@ -85,6 +85,12 @@ private:
     std::array<std::uint16_t, 0x10000> m_code;
 };
 
+// The lead bytes under which a character can have a code other than the encoder's: NEC row
+// 13, the NEC-selected IBM extensions and the IBM extensions. Elsewhere every code is usual.
+constexpr bool HasOtherCodes(unsigned char lead) {
+    return lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA;
+}
+
 const EncodeTable& Encoder() {
     static const EncodeTable table;
     return table;
@@ -198,7 +204,7 @@ std::size_t DecodeCp932Replacing(std::string_view bytes, char16_t* out, std::siz
         if (d.length == 0) {
             if (bad == std::string_view::npos) bad = i;
             d = {u'\uFFFD', 1};
-        } else if (d.length == 2 && table[d.unit] != (p[i] << 8 | p[i + 1])) {
+        } else if (d.length == 2 && HasOtherCodes(p[i]) && table[d.unit] != (p[i] << 8 | p[i + 1])) {
             usual = false;
         }
         if (out) out[units] = d.unit;

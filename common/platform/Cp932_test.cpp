@@ -139,6 +139,18 @@ TEST(Cp932, DecodingForShowingReplacesEachBadByte) {
         DecodeCp932Replacing(other, nullptr, nullptr, &usual);
         EXPECT_FALSE(usual) << testing::PrintToString(other);
     }
+    // Exactly the codes that encoding gives back are usual, over every double-byte code.
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string code = Bytes({lead, trail});
+            std::u16string text;
+            if (!DecodeCp932(code, &text)) continue;
+            std::string back;
+            ASSERT_TRUE(EncodeCp932(text, &back));
+            DecodeCp932Replacing(code, nullptr, nullptr, &usual);
+            ASSERT_EQ(usual, back == code) << std::hex << lead << " " << trail;
+        }
+    }
     EXPECT_EQ(Cp932CharLength(Bytes({0x93, 0xFA})), 2u);
     EXPECT_EQ(Cp932CharLength(Bytes({0xB1, 0x93})), 1u);
     EXPECT_EQ(Cp932CharLength(Bytes({0x81, 0x20})), 0u);

@@ -6,7 +6,10 @@
 //   added    resident memory after the show, less the memory before the load (the heap's
 //            free memory given back to the system first, in both)
 //   peak     the highest resident memory during the load, less the memory before it
-//   key      one typed character in the middle of the page, until its repaint is done
+//   key      a character typed in the middle of the page, until its repaint is done: the
+//            median of 100
+//   slowest  the slowest of those 100 (when the widest paragraph gets narrower, Qt measures
+//            every paragraph again, and makes a layout for each that has none yet)
 // Prints the medians and the ratios page edit / plain edit.
 //
 //   widget_bigpage_bench [--runs=N] [--only=10M|100M|bad10M]
@@ -42,7 +45,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kKeys = 20;
+constexpr int kKeys = 100;
 
 CalDate Day(int d) {
     CalDate day;
@@ -109,29 +112,37 @@ int Child(bool page, int day, const std::string& textFile, bool type, int argc, 
     }
 
     double key = 0;
+    double slowest = 0;
     if (type) {
         QTextCursor cursor(edit->document()->findBlockByNumber(edit->document()->blockCount() / 2));
         edit->setTextCursor(cursor);
         edit->ensureCursorVisible();
         Settle();
-        const Clock::time_point k0 = Clock::now();
-        for (int i = 0; i < kKeys; ++i) {
+        const auto typeOne = [&] {
+            const Clock::time_point k0 = Clock::now();
             QTest::keyClick(edit.get(), Qt::Key_A, Qt::NoModifier);
             Settle();
+            return std::chrono::duration<double>(Clock::now() - k0).count();
+        };
+        std::vector<double> keys;
+        for (int i = 0; i < kKeys; ++i) {
+            keys.push_back(typeOne());
         }
-        key = std::chrono::duration<double>(Clock::now() - k0).count() / kKeys;
+        std::sort(keys.begin(), keys.end());
+        key = keys[keys.size() / 2];
+        slowest = keys.back();
         if (!edit->document()->isModified()) {
             std::fprintf(stderr, "typing changed nothing\n");
             return 1;
         }
         edit->document()->setModified(false);
     }
-    std::printf("%.6f %ld %ld %.6f\n", show, after - before, peak - before, key * 1e3);
+    std::printf("%.6f %ld %ld %.6f %.6f\n", show, after - before, peak - before, key * 1e3, slowest * 1e3);
     return 0;
 }
 
 struct Result {
-    double show = 0, addedMb = 0, peakMb = 0, keyMs = 0;
+    double show = 0, addedMb = 0, peakMb = 0, keyMs = 0, slowestKeyMs = 0;
 };
 
 bool RunChild(const std::string& self, const std::vector<std::string>& args, Result* result) {
@@ -160,7 +171,8 @@ bool RunChild(const std::string& self, const std::vector<std::string>& args, Res
     }
     long added = 0, peak = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "%lf %ld %ld %lf", &result->show, &added, &peak, &result->keyMs) != 4) {
+        std::sscanf(output.c_str(), "%lf %ld %ld %lf %lf", &result->show, &added, &peak, &result->keyMs,
+                    &result->slowestKeyMs) != 5) {
         std::fprintf(stderr, "child failed: %s\n", output.c_str());
         return false;
     }
@@ -236,7 +248,8 @@ int main(int argc, char** argv) {
         {"100M", 2, 100u << 20, true},
         {"bad10M", 3, 10u << 20, false},
     };
-    std::printf("%-8s %-6s %10s %10s %10s %10s\n", "page", "edit", "show ms", "added MB", "peak MB", "key ms");
+    std::printf("%-8s %-6s %10s %10s %10s %10s %10s\n", "page", "edit", "show ms", "added MB", "peak MB", "key ms",
+                "slowest ms");
     for (const Case& c : cases) {
         if (!only.empty() && only != c.name) continue;
         // The page file, and its text as UTF-16 for the plain edit.
@@ -270,16 +283,18 @@ int main(int argc, char** argv) {
             return Median(v);
         };
         for (const auto* set : {&ours, &plain}) {
-            std::printf("%-8s %-6s %10.1f %10.1f %10.1f %10.3f\n", c.name, set == &ours ? "page" : "plain",
+            std::printf("%-8s %-6s %10.1f %10.1f %10.1f %10.3f %10.3f\n", c.name, set == &ours ? "page" : "plain",
                         median(*set, &Result::show) * 1e3, median(*set, &Result::addedMb),
-                        median(*set, &Result::peakMb), median(*set, &Result::keyMs));
+                        median(*set, &Result::peakMb), median(*set, &Result::keyMs),
+                        median(*set, &Result::slowestKeyMs));
         }
         const auto ratio = [&](double Result::*field) {
             const double floor = median(plain, field);
             return floor > 0 ? median(ours, field) / floor : 0.0;
         };
-        std::printf("%-8s %-6s %9.2fx %9.2fx %9.2fx %9.2fx   (page / plain, medians of %d runs)\n", c.name, "ratio",
-                    ratio(&Result::show), ratio(&Result::addedMb), ratio(&Result::peakMb), ratio(&Result::keyMs), runs);
+        std::printf("%-8s %-6s %9.2fx %9.2fx %9.2fx %9.2fx %9.2fx   (page / plain, medians of %d runs)\n", c.name,
+                    "ratio", ratio(&Result::show), ratio(&Result::addedMb), ratio(&Result::peakMb),
+                    ratio(&Result::keyMs), ratio(&Result::slowestKeyMs), runs);
         std::fflush(stdout);
     }
     return ::chdir("/") == 0 ? 0 : 1;

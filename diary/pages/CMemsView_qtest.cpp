@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -472,6 +474,41 @@ private slots:
         if (written) {
             QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("typed"));
         }
+    }
+
+    // A short page keeps the layout of every paragraph; a long one only of those it shows when
+    // it comes in, and of the one typed in.
+    void longPagesKeepLayoutsOnlyForWhatTheyShow_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("short page") << 200 << true;
+        QTest::newRow("long page") << 5000 << false;
+    }
+    void longPagesKeepLayoutsOnlyForWhatTheyShow() {
+        QFETCH(int, lines);
+        QFETCH(bool, all);
+        std::string page;
+        for (int i = 0; i < lines; ++i) page += "line " + std::to_string(i) + "\r\n";
+        WriteBytes("2001/02/05.pla", page);
+        SelectAround(2001, 2, 5);
+        QVERIFY(ChangeDay());
+        CPageEdit* edit = m_plans->edit(1);
+        QCoreApplication::processEvents();
+        const auto kept = [&] {
+            int count = 0;
+            for (QTextBlock b = edit->document()->firstBlock(); b.isValid(); b = b.next()) {
+                count += b.layout()->cacheEnabled();
+            }
+            return count;
+        };
+        const int shown = edit->viewport()->height() / edit->fontMetrics().lineSpacing() + 1;
+        QCOMPARE(kept(), all ? lines + 1 : shown);
+        QTextCursor cursor(edit->document()->findBlockByNumber(lines / 2));
+        edit->setTextCursor(cursor);
+        Type(edit, QStringLiteral("x"));
+        QVERIFY(edit->document()->findBlockByNumber(lines / 2).layout()->cacheEnabled());
+        QCOMPARE(kept(), all ? lines + 1 : shown + 1);
+        edit->document()->setModified(false);
     }
 
     // A big page that keeps no copy of its bytes: a discarded change shows its file again, and

@@ -23,6 +23,10 @@ namespace {
 // the line being typed); a paragraph longer than this is not kept, for its glyphs would cost
 // more memory than shaping its visible lines again costs time.
 constexpr int kKeptParagraphLength = 4096;
+// A page of up to this many paragraphs keeps a layout for each: Qt measures every paragraph
+// again when the widest one gets narrower, and makes a layout for each that has none (a
+// stall that grows with the page). A longer page keeps them only for the paragraphs shown.
+constexpr int kShortPageParagraphs = 1000;
 
 std::u16string_view ViewOf(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -119,11 +123,13 @@ void CPageEdit::ShowEmpty() {
 }
 
 // Lines are laid out as their text comes in; a kept layout need not be made again to draw its
-// lines. Kept only for the paragraphs the edit can show at once from where the text changed: a
-// layout is made for each paragraph asked, and a long page has many more.
+// lines. On a long page, kept only for the paragraphs the edit can show at once from where the
+// text changed: each layout costs memory, and a long page has many paragraphs never shown.
 void CPageEdit::KeepLayouts(int from, int, int charsAdded) {
     const QTextDocument* doc = document();
-    const int shown = viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
+    const int shown = doc->blockCount() <= kShortPageParagraphs
+                          ? kShortPageParagraphs
+                          : viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1;
     int count = 0;
     for (QTextBlock block = doc->findBlock(from);
          block.isValid() && block.position() <= from + charsAdded && count < shown; block = block.next(), ++count) {

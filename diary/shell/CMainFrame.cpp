@@ -178,6 +178,7 @@ void CMainFrame::CreateCommandActions() {
         a->setIconVisibleInMenu(false);
         a->setEnabled(!IsNotYetAvailable(id));
         if (id == ID_VIEW_THREEYEAR) a->setCheckable(true);
+        // The Shift of the click or key that chose the item, not of the moment it is handled.
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, IsShiftDown()); });
         m_commands[id] = a;
     };
@@ -330,9 +331,10 @@ Placement CMainFrame::CurrentPlacement() const {
 }
 
 bool CMainFrame::SaveState(bool bClear) {
-    // Taken at the moment of the close; written only once the pages are safe, so that a
-    // close the user called off writes nothing.
-    const bool reset = IsShiftDown();
+    // Taken at the moment of the close, from the window system: no key or click of the window
+    // belongs to a close. Written only once the pages are safe, so that a close the user
+    // called off writes nothing.
+    const bool reset = IsShiftDownNow();
     const Placement placement = CurrentPlacement();
     if (g_pCalsView && !g_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.

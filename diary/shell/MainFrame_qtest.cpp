@@ -469,16 +469,20 @@ private slots:
         QTRY_VERIFY(CountRedInk(caption->grab().toImage()) > 10);
 
         // The menu item toggles whatever the Shift key; the toolbar button only with Shift.
-        SetShiftDownForTesting(0);
         m_frame->CommandAction(ID_SET_HOLIDAY)->trigger();
         QCOMPARE(g_pageDates[1].holiday, 0);
         QVERIFY(!HolidayLines(file).contains("15"));
         auto* button = m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(ID_HOLIDAY_OR_HELP));
         QVERIFY(button);
-        button->click();
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(g_pageDates[1].holiday, 0);
-        SetShiftDownForTesting(1);
-        button->click();
+        // The Shift of the click counts, though the window system says Shift is up by the time
+        // the click is handled; and a Shift pressed only after a plain click does not.
+        SetShiftDownNowForTesting(0);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(g_pageDates[1].holiday, 1);
+        SetShiftDownNowForTesting(1);
+        QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(g_pageDates[1].holiday, 1);
     }
 
@@ -506,7 +510,7 @@ private slots:
         QVERIFY(Start());
         m_frame->move(3000, 2000);
         m_frame->resize(640, 400);
-        SetShiftDownForTesting(1);
+        SetShiftDownNowForTesting(1);
         QVERIFY(m_frame->close());
         const QByteArray text = ShellTestEnv::ReadAll(m_env->settingsFile());
         QCOMPARE(text, QByteArray("[Videvuva]\nx=0\ny=0\ncx=700\ncy=479\nw0=130\nw1=240\n"));

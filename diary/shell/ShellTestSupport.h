@@ -37,16 +37,16 @@ public:
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
         ReadShellDirectory();
-        // The offscreen platform keeps modifiers of synthetic key events: Shift is up unless a
-        // test holds it.
-        SetShiftDownForTesting(0);
+        // The window system's Shift (read at close) is up unless a test holds it; commands
+        // read the Shift of their own key or click.
+        SetShiftDownNowForTesting(0);
     }
     ~ShellTestEnv() {
         QDir::setCurrent(m_oldCwd);
         Restore("XDG_CONFIG_HOME", m_oldConfig);
         Restore("XDG_RUNTIME_DIR", m_oldRuntime);
         SetTodaySource(nullptr);
-        SetShiftDownForTesting(-1);
+        SetShiftDownNowForTesting(-1);
     }
 
     const QString& dataDir() const { return m_dataDir; }

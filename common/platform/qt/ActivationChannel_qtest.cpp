@@ -1,7 +1,5 @@
 #include "common/platform/qt/ActivationChannel.h"
 
-#include "common/platform/qt/KeyState.h"
-
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,16 +127,6 @@ private slots:
         }
         QVERIFY(!QFile::exists(QString::fromUtf8(path)));
         QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), 30000));
-    }
-
-    void shiftStateCanBeForcedForTests() {
-        SetShiftDownForTesting(1);
-        QVERIFY(IsShiftDown());
-        SetShiftDownForTesting(0);
-        QVERIFY(!IsShiftDown());
-        SetShiftDownForTesting(-1);
-        // Nobody presses keys on the offscreen platform.
-        QVERIFY(!IsShiftDown());
     }
 
 private:

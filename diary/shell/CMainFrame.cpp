@@ -148,6 +148,7 @@ bool CMainFrame::CreateClient() {
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 0);
     m_wndSplitter->setStretchFactor(2, 1);
+    connect(m_wndSplitter, &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
     setCentralWidget(m_wndSplitter);
 
     g_pCalsView = cals;
@@ -303,6 +304,22 @@ void CMainFrame::ApplyColumnWidths() {
     const int handles = 2 * m_wndSplitter->handleWidth();
     const int rest = std::max(0, m_wndSplitter->width() - m_placement.w0 - m_placement.w1 - handles);
     m_wndSplitter->setSizes({m_placement.w0, m_placement.w1, rest});
+    m_nPlansWidth = m_placement.w1;
+}
+
+// Each bar sets the width of the column on its left; the plans column keeps its width when the
+// calendar's bar moves, and the diary column takes what is left.
+void CMainFrame::OnSplitterMoved(int, int index) {
+    QList<int> sizes = m_wndSplitter->sizes();
+    if (sizes.size() != 3) return;
+    if (index == 2) {
+        m_nPlansWidth = sizes[1];
+        return;
+    }
+    const int columns = sizes[0] + sizes[1] + sizes[2];
+    const int plans = std::clamp(m_nPlansWidth, 0, std::max(0, columns - sizes[0]));
+    if (plans == sizes[1]) return;
+    m_wndSplitter->setSizes({sizes[0], plans, columns - sizes[0] - plans});
 }
 
 QMenu* CMainFrame::createPopupMenu() {
@@ -372,11 +389,16 @@ QAction* CMainFrame::CommandAction(int id) const {
     return it == m_commands.end() ? nullptr : it->second;
 }
 
+QWidget* CMainFrame::CommandFocusWidget() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus == menuBar() ? m_pFocusBeforeMenu.data() : focus;
+}
+
 bool CMainFrame::IsCommandEnabled(int id) const {
     if (IsNotYetAvailable(id)) return false;
     if (!IsEditCommand(id)) return true;
     EditFocus facts;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = CommandFocusWidget();
     facts.isDateField = focus != nullptr && focus == m_wndDateEdit;
     const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
     facts.clipboardHasText = clip != nullptr && clip->hasText();
@@ -404,7 +426,14 @@ void CMainFrame::UpdateEditCommands() {
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) SetCommandEnabled(id, IsCommandEnabled(id));
 }
 
-void CMainFrame::OnFocusChanged(QWidget*, QWidget* now) {
+void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
+    if (now != nullptr && now == menuBar()) {
+        // The menu works on the window it took the focus from; that window stays watched.
+        if (old != now) m_pFocusBeforeMenu = old;
+        UpdateEditCommands();
+        return;
+    }
+    m_pFocusBeforeMenu = nullptr;
     m_nCycleHidden = -1;
     WatchFocusWidget(now);
     UpdateEditCommands();
@@ -461,7 +490,7 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
     case ID_EDIT_UNDO: {
-        QWidget* target = EditTarget(QApplication::focusWidget());
+        QWidget* target = EditTarget(CommandFocusWidget());
         const char* slot = EditSlotOf(id);
         if (target && target->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
             QMetaObject::invokeMethod(target, slot);
@@ -477,7 +506,7 @@ void CMainFrame::OnCommand(int id, bool shift) {
 void CMainFrame::CycleFocus(bool backward) {
     if (g_pLastPage == nullptr) return;
     CPageEdit* target = g_pLastPage;
-    if (QApplication::focusWidget() == g_pLastPage) {
+    if (CommandFocusWidget() == g_pLastPage) {
         CPageEdit* from = m_nCycleHidden >= 0 ? g_pPageEdit[m_nCycleHidden] : g_pLastPage;
         int kind = 0, row = 0;
         from->GetPosition(&kind, &row);

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <map>
 #include <vector>
@@ -78,8 +79,12 @@ private:
     bool CreateToolBar();
     bool CreateStatusBar();
     void ApplyColumnWidths();
+    void OnSplitterMoved(int pos, int index);
     void FocusLastView();
     void SetCommandEnabled(int id, bool enabled);
+    // The focus window as the commands see it: while the menu bar holds the focus (a menu
+    // opened from the keyboard), the window that had it before.
+    QWidget* CommandFocusWidget() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
@@ -97,6 +102,8 @@ private:
 
     Placement m_placement;
     bool m_bColumnsApplied = false;
+    // The plans column's width as the user last gave it (the start, or its own bar).
+    int m_nPlansWidth = 0;
     bool m_bStateSaved = false;
     bool m_bSaving = false;
     // A step of the focus cycle onto a hidden row (its g_pPageEdit index): the focus cannot go
@@ -105,4 +112,5 @@ private:
     std::map<int, QAction*> m_commands;
     std::vector<std::pair<QAction*, int>> m_accelerators;
     std::vector<QMetaObject::Connection> m_focusWatch;
+    QPointer<QWidget> m_pFocusBeforeMenu;
 };

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
@@ -77,6 +78,22 @@ void SendWheel(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoMo
     QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
+}
+
+// Drags splitter handle `index` by dx pixels, in steps, as the mouse would.
+void DragSplitterHandle(QSplitter* splitter, int index, int dx) {
+    QWidget* handle = splitter->handle(index);
+    const QPoint start = handle->mapToGlobal(handle->rect().center());
+    auto send = [handle](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPoint local = handle->mapFromGlobal(global);
+        QMouseEvent e(type, QPointF(local), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, start + QPoint(dx * i / steps, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(dx, 0), Qt::NoButton);
 }
 
 // The day numbers of a holiday file, one a line.
@@ -506,6 +523,25 @@ private slots:
         QCOMPARE(splitter->sizes()[1], 260);
     }
 
+    // Dragging a bar gives the column left of it the new width and keeps the other stored
+    // column as it is; the diary column takes what is left.
+    void splitterBarsKeepTheOtherColumn() {
+        QVERIFY(Start());
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        QVERIFY(splitter);
+        const int total = splitter->width() - 2 * splitter->handleWidth();
+        DragSplitterHandle(splitter, 1, 20);
+        QCOMPARE(splitter->sizes(), (QList<int>{150, 240, total - 390}));
+        DragSplitterHandle(splitter, 2, -30);
+        QCOMPARE(splitter->sizes(), (QList<int>{150, 210, total - 360}));
+        DragSplitterHandle(splitter, 1, -40);
+        QCOMPARE(splitter->sizes(), (QList<int>{110, 210, total - 320}));
+        QVERIFY(m_frame->close());
+        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
+        QCOMPARE(p.w0, 110);
+        QCOMPARE(p.w1, 210);
+    }
+
     void shiftAtCloseStoresTheDefaults() {
         QVERIFY(Start());
         m_frame->move(3000, 2000);
@@ -589,6 +625,40 @@ private slots:
         page->setFocus();
         QVERIFY(enabled(ID_EDIT_PASTE));
         QVERIFY(enabled(ID_EDIT_UNDO));
+    }
+
+    // Alt+E opens the menu from the keyboard: the menu bar takes the focus, and the states and
+    // the commands are those of the window that had it before.
+    void editMenuFromTheKeyboard() {
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        auto* bar = m_frame->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+        auto* menu = m_frame->findChild<QMenu*>(QStringLiteral("editMenu"));
+        QVERIFY(bar && menu);
+        auto enabled = [this](int id) { return m_frame->CommandAction(id)->isEnabled(); };
+        QTest::keyClicks(page, QStringLiteral("abc"));
+        page->selectAll();
+        QGuiApplication::clipboard()->clear();
+
+        KeyToFocus(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QVERIFY(enabled(ID_EDIT_UNDO));
+        QVERIFY(enabled(ID_EDIT_CUT));
+        QVERIFY(enabled(ID_EDIT_COPY));
+        QVERIFY(!enabled(ID_EDIT_PASTE));
+        QTest::keyClick(menu, Qt::Key_C);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page));
+
+        // From the date field every item is grey, paste too, though the clipboard holds text.
+        m_frame->DateEdit()->setFocus();
+        KeyToFocus(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        QTest::keyClick(menu, Qt::Key_Escape);
     }
 
     void searchBoxLimits() {

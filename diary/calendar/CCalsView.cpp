@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPalette>
 
 CCalsView* g_pCalsView = nullptr;
 
@@ -16,6 +17,12 @@ CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(
     // A click into the calendar gives the focus straight back to the pages.
     setFocusPolicy(Qt::ClickFocus);
     setFont(m_font);
+    // The view paints nothing of its own: around the grids it shows the window colour, white
+    // like the pages.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    setPalette(pal);
+    setAutoFillBackground(true);
     const QFontMetrics metrics(m_font);
     m_nRowHeight = MonthLayout::RowHeight(metrics.height() + metrics.leading());
     m_nColWidth = MonthLayout::ColWidth(metrics.averageCharWidth());

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -118,6 +119,9 @@ bool CMainFrame::LoadFrame() {
     CreateMenu();
     CreateAccelerators();
     if (!CreateToolBar() || !CreateStatusBar()) return false;
+    // The stored size holds however small: the bars and panes are cut off, not the window
+    // widened to fit them.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_font = DiaryGothicFont(9);
     m_wndDateEdit->setFont(m_font);

@@ -542,6 +542,24 @@ private slots:
         QCOMPARE(p.w1, 210);
     }
 
+    // The stored rectangle is taken as it is, however small; the toolbar is then cut off.
+    void smallStoredSizesAreKept_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(300, 479);
+        QTest::newRow("low") << QSize(700, 120);
+        QTest::newRow("tiny") << QSize(60, 40);
+    }
+    void smallStoredSizesAreKept() {
+        QFETCH(QSize, size);
+        Placement stored{10, 20, size.width(), size.height(), 130, 240};
+        QVERIFY(stored.Write(PlacementPath(), "Videvuva", false).ok());
+        QVERIFY(Start());
+        QCOMPARE(m_frame->size(), size);
+        QVERIFY(m_frame->close());
+        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
+        QCOMPARE(QSize(p.cx, p.cy), size);
+    }
+
     void shiftAtCloseStoresTheDefaults() {
         QVERIFY(Start());
         m_frame->move(3000, 2000);

@@ -5,6 +5,7 @@
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/PaneKind.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPalette>
@@ -70,9 +71,13 @@ bool CCalsView::SaveAll(bool bClear) {
     return m_model.SaveAll(bClear);
 }
 
-void CCalsView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    if (g_pLastView) g_pLastView->setFocus(Qt::OtherFocusReason);
+bool CCalsView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Handed on once the focus-in is over, so that the input method ends up told of the page
+    // (see CMemsView::event).
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this && g_pLastView)
+        g_pLastView->setFocus(Qt::OtherFocusReason);
+    return handled;
 }
 
 bool CCalsView::SavePages(bool bClear) {

@@ -379,8 +379,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void CMainFrame::focusInEvent(QFocusEvent*) {
-    FocusLastView();
+bool CMainFrame::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The frame never keeps the focus. Handed on once the focus-in is over, so that the input
+    // method ends up told of the page (see CMemsView::event).
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this) FocusLastView();
+    return handled;
 }
 
 void CMainFrame::FocusLastView() {

@@ -12,6 +12,7 @@
 #include "res/diary/CDiaryResources.h"
 
 #include <QClipboard>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -433,6 +434,42 @@ private slots:
         QCOMPARE(g_pLastView, g_pPageView[0]);
         PressKeys(QStringLiteral("Shift+F12"));
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 4);  // diary row 1, the step before plans row 2
+    }
+
+    // However the focus reaches the page, the input method is told the caret's place in the
+    // page (its candidate list opens there), not the place of a view it passed through.
+    void inputMethodFindsTheCaret_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("start-up") << ""
+                                  << "";
+        QTest::newRow("change of day") << "F3"
+                                       << "";
+        QTest::newRow("click into the calendar") << ""
+                                                 << "calendar";
+        QTest::newRow("the frame hands it on") << "F9"
+                                               << "frame";
+        QTest::newRow("the diary view hands it on") << "F12"
+                                                    << "diary view";
+    }
+    void inputMethodFindsTheCaret() {
+        QFETCH(QString, keys);
+        QFETCH(QString, then);
+        QVERIFY(Start());
+        PressKeys(keys);
+        if (then == "calendar")
+            QTest::mouseClick(g_pCalsView, Qt::LeftButton, Qt::NoModifier, QPoint(1, 3));
+        else if (then == "frame")
+            m_frame->setFocus();
+        else if (then == "diary view")
+            g_pPageView[1]->setFocus();
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(IndexOfEdit(page) >= 0);
+        QVERIFY(page->mapTo(m_frame.get(), QPoint()).y() > 100);  // row 1 or 2: far from the view's top
+        const QRect caret =
+            page->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(page->mapTo(m_frame.get(), QPoint()));
+        QVERIFY(caret.isValid());
+        QCOMPARE(QGuiApplication::inputMethod()->cursorRectangle().toRect(), caret);
     }
 
     void wheelOverTheCalendar() {

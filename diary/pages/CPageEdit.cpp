@@ -3,7 +3,10 @@
 #include "common/platform/Cp932.h"
 #include "diary/pages/CPageScrollBar.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -130,7 +133,37 @@ void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
     ApplyReadOnly();
 }
 
+QString CPageEdit::Composing() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout ? layout->preeditAreaText() : QString();
+}
+
+void CPageEdit::CommitComposition() {
+    const bool withInputMethod = hasFocus() && testAttribute(Qt::WA_InputMethodEnabled);
+    if (withInputMethod) {
+        QGuiApplication::inputMethod()->commit();
+    }
+    const QString composing = Composing();
+    if (composing.isEmpty() || isReadOnly()) {
+        return;
+    }
+    // Input methods differ in which of commit and reset hands over what they hold: some commit
+    // only on a reset, others drop it then.
+    if (withInputMethod) {
+        const int revision = document()->revision();
+        QGuiApplication::inputMethod()->reset();
+        if (document()->revision() != revision && Composing().isEmpty()) {
+            return;
+        }
+    }
+    // Nobody took it over (there may be no input method at all): commit what the page shows.
+    QInputMethodEvent commit;
+    commit.setCommitString(composing);
+    QCoreApplication::sendEvent(this, &commit);
+}
+
 IoStatus CPageEdit::SavePage(bool bClear) {
+    CommitComposition();
     if (IsModified()) {
         const QString text = toPlainText();
         IoStatus status = m_page.SavePage(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),

@@ -7,6 +7,7 @@
 #include "diary/shell/CDiaryApp.h"
 #include "res/diary/Resource.h"
 
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 
 #include "common/platform/FileSystem.h"
@@ -118,10 +119,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[1]));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        // and some still being composed by an input method
+        QInputMethodEvent composing(QStringLiteral("日記"), {});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
         raise(signo);
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
-        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("typed"));
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))),
+                 QByteArray("typed\x93\xfa\x8b\x4c"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
         QCOMPARE(app.ExitInstance(), 0);
     }

@@ -757,6 +757,42 @@ private slots:
         QVERIFY(QFile::exists(m_env->settingsFile()));
     }
 
+    // What an input method is still composing is saved with the page: at a close, and at a
+    // change of day into the day it was typed on.
+    void compositionIsSaved_data() {
+        QTest::addColumn<QString>("before");  // keys before typing
+        QTest::addColumn<QString>("end");     // "close", or the keys that change the day
+        QTest::addColumn<QString>("file");
+        QTest::newRow("close") << ""
+                               << "close"
+                               << "2001/03/15.pla";
+        QTest::newRow("diary, close") << "F12"
+                                      << "close"
+                                      << "2001/03/15.dia";
+        QTest::newRow("change of day") << ""
+                                       << "F3"
+                                       << "2001/03/15.pla";
+    }
+    void compositionIsSaved() {
+        QFETCH(QString, before);
+        QFETCH(QString, end);
+        QFETCH(QString, file);
+        QVERIFY(Start());
+        PressKeys(before);
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(IndexOfEdit(page) >= 0);
+        QTest::keyClicks(page, QStringLiteral("ab"));
+        QInputMethodEvent composing(QStringLiteral("にほん"), {});
+        QApplication::sendEvent(page, &composing);
+        if (end == "close") {
+            QVERIFY(m_frame->close());
+        } else {
+            PressKeys(end);
+            QVERIFY(static_cast<CPageEdit*>(page)->toPlainText().isEmpty());  // not carried into the new day
+        }
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(file)), QByteArray("ab\x82\xc9\x82\xd9\x82\xf1"));
+    }
+
     void refusedDisplaySwitchKeepsItsCheckMark() {
         QVERIFY(Start());
         QTest::keyClicks(g_pPageEdit[1], QStringLiteral("plans"));

@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing Videvuva need, when missing.
 set -euo pipefail
 
+# qt6-translations-l10n: Qt's own Japanese texts (buttons, the edits' menus).
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic)
+          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

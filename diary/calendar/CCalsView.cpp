@@ -1,6 +1,7 @@
 #include "diary/calendar/CCalsView.h"
 
 #include "common/platform/qt/DiaryFont.h"
+#include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/calendar/CMonthGrid.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/PaneKind.h"
@@ -126,9 +127,7 @@ bool CCalsView::RetryHolidaySave(int, const MonthHolidays& month, const IoStatus
                              .arg(month.month())
                              .arg(QString::fromStdString(month.path()))
                              .arg(QString::fromLocal8Bit(status.Reason()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text, QMessageBox::Retry | QMessageBox::Discard,
-                    window());
-    box.setObjectName(QStringLiteral("holidaySaveError"));
-    box.setDefaultButton(QMessageBox::Retry);
-    return box.exec() == QMessageBox::Retry;
+    return MakeDiaryBox(QMessageBox::Warning, QStringLiteral("holidaySaveError"), text,
+                        {QMessageBox::Retry, QMessageBox::Discard}, window())
+               ->exec() == QMessageBox::Retry;
 }

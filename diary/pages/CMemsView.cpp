@@ -1,6 +1,7 @@
 #include "diary/pages/CMemsView.h"
 
 #include "common/platform/qt/DiaryFont.h"
+#include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PaneKind.h"
@@ -10,7 +11,6 @@
 #include <QInputMethod>
 #include <QMessageBox>
 #include <QPalette>
-#include <QPushButton>
 #include <QResizeEvent>
 
 CMemsView* g_pPageView[2] = {};
@@ -127,12 +127,10 @@ CMemsView::SaveChoice CMemsView::AskAfterFailedSave(int nRow, const IoStatus& st
             .arg(day.month)
             .arg(day.DayNumber())
             .arg(label, QString::fromStdString(status.Message()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text,
-                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, window());
-    box.setObjectName(QStringLiteral("saveFailedBox"));
-    box.setDefaultButton(QMessageBox::Retry);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    const auto box = MakeDiaryBox(QMessageBox::Warning, QStringLiteral("saveFailedBox"), text,
+                                  {QMessageBox::Retry, QMessageBox::Discard, QMessageBox::Cancel}, window());
+    box->setEscapeButton(QMessageBox::Cancel);
+    switch (box->exec()) {
     case QMessageBox::Retry: return SaveChoice::Retry;
     case QMessageBox::Discard: return SaveChoice::Discard;
     default: return SaveChoice::Cancel;

@@ -1,6 +1,8 @@
 #include "diary/shell/CDiaryApp.h"
 
 #include "common/platform/qt/ActivationChannel.h"
+#include "common/platform/qt/DiaryMessageBox.h"
+#include "common/platform/qt/QtJapanese.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/ShellGlobals.h"
@@ -10,13 +12,12 @@
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTranslator>
 
 namespace {
 
 void ErrorBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, CDiaryResources::String(AFX_IDS_APP_TITLE), text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("errorBox"));
-    box.exec();
+    MakeDiaryBox(QMessageBox::Critical, QStringLiteral("errorBox"), text, {QMessageBox::Ok}, parent)->exec();
 }
 
 }  // namespace
@@ -31,6 +32,8 @@ CDiaryApp::~CDiaryApp() {
 
 bool CDiaryApp::InitInstance() {
     CDiaryResources::Init();
+    // Before any box: Qt's own texts (buttons, the edits' menus) in Japanese too.
+    if (!m_pQtJapanese) m_pQtJapanese = InstallQtJapanese();
     if (!ReadCurrentDirectory()) {
         ErrorBox(nullptr, QStringLiteral("作業フォルダを読み取れないため、起動できません。"));
         m_bFailed = true;

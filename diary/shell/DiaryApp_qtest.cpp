@@ -8,6 +8,7 @@
 #include "res/diary/Resource.h"
 
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include "common/platform/FileSystem.h"
@@ -149,6 +150,36 @@ private slots:
         InjectWriteFaultForTesting(0);
         QCOMPARE(app.ExitInstance(), 0);  // the end saves what the close could not
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("kept"));
+    }
+
+    // Qt's own texts are Japanese like the program's: an edit's context menu, and the buttons
+    // of the boxes.
+    void qtTextsAreJapanese() {
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
+        QStringList texts;
+        {
+            const std::unique_ptr<QMenu> menu(g_pPageEdit[1]->createStandardContextMenu());
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) texts << a->text();
+        }
+        QVERIFY(texts.size() >= 6);
+        QVERIFY2(texts.first().contains(QStringLiteral("元に戻す")), qPrintable(texts.join(u'|')));
+        for (const QString& t : texts) {
+            const bool japanese = std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+            QVERIFY2(japanese, qPrintable(t));
+        }
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QStringList buttons;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, nullptr, &buttons);
+        QVERIFY(!app.MainFrame()->close());
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("再試行(&R)"), QStringLiteral("破棄(&D)"), QStringLiteral("キャンセル")}));
+        InjectWriteFaultForTesting(0);
+        QCOMPARE(app.ExitInstance(), 0);
     }
 
     // What a second copy's request does to the running window (the request itself crosses

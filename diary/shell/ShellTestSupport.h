@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 class ShellTestEnv {
@@ -85,16 +86,23 @@ inline std::unique_ptr<CMainFrame> MakeShownFrame() {
 }
 
 // Answers the next modal box with objectName `name` by pressing `button`, once it shows; the
-// box's text goes to *text (if given).
-inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {
+// box's text goes to *text and its buttons' texts, in order, to *buttons (if given).
+inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr,
+                           QStringList* buttons = nullptr) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, button, text] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, button, text, buttons] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box->objectName() != name) return;
         timer->stop();
         timer->deleteLater();
         if (text) *text = box->text();
+        if (buttons) {
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(),
+                      [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            for (QAbstractButton* b : shown) *buttons << b->text();
+        }
         if (QAbstractButton* b = box->button(button))
             b->click();
         else

@@ -1,19 +1,16 @@
 #include "diary/calendar/CCalsView.h"
 
 #include "common/platform/qt/DiaryFont.h"
-#include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/calendar/CMonthGrid.h"
-#include "diary/pages/CMemsView.h"
-#include "diary/pages/PaneKind.h"
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QMessageBox>
 #include <QPalette>
 
 CCalsView* g_pCalsView = nullptr;
 
-CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this) {
+CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
+    : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this, pages, asker) {
     g_pCalsView = this;
     setObjectName(QStringLiteral("calsView"));
     // A click into the calendar gives the focus straight back to the pages.
@@ -74,43 +71,10 @@ bool CCalsView::SaveAll(bool bClear) {
 
 bool CCalsView::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // Handed on once the focus-in is over, so that the input method ends up told of the page
-    // (see CMemsView::event).
-    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this && g_pLastView)
-        g_pLastView->setFocus(Qt::OtherFocusReason);
+    // Told once the focus-in is over, so that the focus handed on from here is the last the
+    // input method hears of (see CMemsView::event).
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this) emit focusEntered();
     return handled;
-}
-
-bool CCalsView::SavePages(bool bClear) {
-    // Both views save before either is emptied: when the user stays after a failed save in
-    // the diary, the plans must still show their day, or what is typed there next is lost.
-    for (CMemsView* view : g_pPageView) {
-        if (view && !view->SavePages(false)) return false;
-    }
-    if (bClear) {
-        for (CMemsView* view : g_pPageView) {
-            if (view) view->SavePages(true);  // nothing is left to write: this only empties the rows
-        }
-    }
-    return true;
-}
-
-void CCalsView::ShowDays(int nCurRow, const CalDate* pDays) {
-    // The model has had the pages saved just before, so the views' own save has nothing
-    // left to write and cannot refuse.
-    for (CMemsView* view : g_pPageView) {
-        if (view) view->ShowDays(nCurRow, pDays);
-    }
-}
-
-void CCalsView::FocusCurrentPage() {
-    if (CMemsView* plans = g_pPageView[KindPlans]) plans->FocusCurrentPage(0, 0);
-}
-
-void CCalsView::RepaintCaptions() {
-    for (CMemsView* view : g_pPageView) {
-        if (view) view->RepaintCaptions();
-    }
 }
 
 void CCalsView::GridChanged(int grid) {
@@ -119,15 +83,4 @@ void CCalsView::GridChanged(int grid) {
 
 void CCalsView::CellChanged(int grid, int position) {
     m_grids[grid]->UpdateCell(position);
-}
-
-bool CCalsView::RetryHolidaySave(int, const MonthHolidays& month, const IoStatus& status) {
-    const QString text = QString::fromUtf8("%1年%2月の休日を保存できませんでした。\nファイル: %3\n理由: %4")
-                             .arg(month.year())
-                             .arg(month.month())
-                             .arg(QString::fromStdString(month.path()))
-                             .arg(QString::fromLocal8Bit(status.Reason()));
-    return MakeDiaryBox(QMessageBox::Warning, QStringLiteral("holidaySaveError"), text,
-                        {QMessageBox::Retry, QMessageBox::Discard}, window())
-               ->exec() == QMessageBox::Retry;
 }

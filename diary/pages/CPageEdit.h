@@ -28,7 +28,7 @@ public:
     // Writes a changed page to the file of the day it shows, then empties the edit when
     // bClear. Text still being composed by an input method counts as typed. A failure leaves
     // text and modification as they were and says why.
-    IoStatus SavePage(bool bClear);
+    [[nodiscard]] IoStatus SavePage(bool bClear);
     // Makes what an input method is still composing in this page typed text, as the input
     // method would on its commit.
     void CommitComposition();

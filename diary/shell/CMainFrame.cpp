@@ -3,10 +3,13 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
+#include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/DayChange.h"
 #include "diary/search/CSearchCombo.h"
+#include "diary/search/SearchRequest.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
@@ -22,6 +25,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -96,6 +100,9 @@ CMainFrame::~CMainFrame() {
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     for (const auto& c : m_focusWatch) disconnect(c);
     m_focusWatch.clear();
+    if (g_pCalsView) disconnect(g_pCalsView, nullptr, this, nullptr);
+    // The panes go first, while the road and the asker they use still exist.
+    std::unique_ptr<QWidget> panes(takeCentralWidget());
 }
 
 void CMainFrame::FailNextLoadForTesting() {
@@ -139,9 +146,11 @@ bool CMainFrame::LoadFrame() {
 }
 
 bool CMainFrame::CreateClient() {
+    m_saveAsker = std::make_unique<CSaveFailureBox>(this);
+    m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
-    auto* cals = new CCalsView(m_wndSplitter);
+    auto* cals = new CCalsView(*m_dayChange, *m_saveAsker, m_wndSplitter);
     auto* plans = new CMemsView(m_wndSplitter);
     auto* diary = new CMemsView(m_wndSplitter);
     if (cals->objectName().isEmpty()) cals->setObjectName(QStringLiteral("calsView"));
@@ -160,6 +169,8 @@ bool CMainFrame::CreateClient() {
     g_pPageView[1] = diary;
     plans->SetKind(0);
     diary->SetKind(1);
+    m_dayChange->SetViews(plans, diary);
+    connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
     connect(diary, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
@@ -334,6 +345,21 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
 }
 
+bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
+    if (pDate == nullptr || g_pCalsView == nullptr) return false;
+    if (pDate->invalid) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"), QStringLiteral("日付が不正です。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("invalidDateBox"));
+        box.exec();
+        return false;
+    }
+    if (!g_pCalsView->ShowDate(pDate)) return false;
+    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && g_pPageView[pHit->nKind] != nullptr)
+        g_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
+    return true;
+}
+
 Placement CMainFrame::CurrentPlacement() const {
     Placement p = m_placement;
     const QRect r = normalGeometry();
@@ -475,8 +501,8 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_VIEW_THREEYEAR:
         // Refused when a page could not be saved and the user chose to stay: the display,
         // and so the check mark, stay as they were.
-        if (g_pCalsView->SetThreeYearMode(!m_bThreeYear)) m_bThreeYear = !m_bThreeYear;
-        CommandAction(id)->setChecked(m_bThreeYear);
+        (void)g_pCalsView->SetThreeYearMode(!g_pCalsView->IsThreeYearMode());
+        CommandAction(id)->setChecked(g_pCalsView->IsThreeYearMode());
         break;
     case ID_SHIFT_PREV_YEAR: g_pCalsView->Move(true, MoveYear); break;
     case ID_SHIFT_PREV_MONTH: g_pCalsView->Move(true, MoveMonth); break;

@@ -137,7 +137,8 @@ bool CMainFrame::LoadFrame() {
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::OnClipboardChanged);
+    OnClipboardChanged();
 
     g_pCalsView->ShowDate(nullptr);
     SetDateField(&g_selDate);
@@ -434,8 +435,7 @@ bool CMainFrame::IsCommandEnabled(int id) const {
     EditFocus facts;
     QWidget* focus = CommandFocusWidget();
     facts.isDateField = focus != nullptr && focus == m_wndDateEdit;
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    facts.clipboardHasText = clip != nullptr && clip->hasText();
+    facts.clipboardHasText = m_bClipboardHasText;
     QWidget* target = EditTarget(focus);
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         facts.hasSelection = line->hasSelectedText();
@@ -458,6 +458,14 @@ void CMainFrame::SetCommandEnabled(int id, bool enabled) {
 
 void CMainFrame::UpdateEditCommands() {
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) SetCommandEnabled(id, IsCommandEnabled(id));
+}
+
+// The clipboard is asked only when it changes: under X each question is a round trip to the
+// display server, too many for every change of day or focus.
+void CMainFrame::OnClipboardChanged() {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    m_bClipboardHasText = clip != nullptr && clip->hasText();
+    UpdateEditCommands();
 }
 
 void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {

@@ -94,6 +94,7 @@ private:
     // opened from the keyboard), the window that had it before.
     QWidget* CommandFocusWidget() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
+    void OnClipboardChanged();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
@@ -124,4 +125,6 @@ private:
     std::vector<std::pair<QAction*, int>> m_accelerators;
     std::vector<QMetaObject::Connection> m_focusWatch;
     QPointer<QWidget> m_pFocusBeforeMenu;
+    // Whether the clipboard holds text, as of its last change.
+    bool m_bClipboardHasText = false;
 };

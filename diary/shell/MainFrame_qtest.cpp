@@ -105,6 +105,20 @@ void SendWheel(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoMo
     QApplication::sendEvent(target, &e);
 }
 
+// Clipboard data that counts how often it is asked what it holds.
+class CountingMimeData : public QMimeData {
+public:
+    bool hasFormat(const QString& mimeType) const override {
+        ++asked;
+        return QMimeData::hasFormat(mimeType);
+    }
+    QStringList formats() const override {
+        ++asked;
+        return QMimeData::formats();
+    }
+    mutable int asked = 0;
+};
+
 // Drags splitter handle `index` by dx pixels, in steps, as the mouse would.
 void DragSplitterHandle(QSplitter* splitter, int index, int dx) {
     QWidget* handle = splitter->handle(index);
@@ -746,6 +760,25 @@ private slots:
         for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
             QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
         QTest::keyClick(menu, Qt::Key_Escape);
+    }
+
+    // Whether paste is enabled comes from the clipboard's change signal: nothing asks the
+    // clipboard at a change of day or of the focus (under X each question is a round trip).
+    void pasteStateFollowsTheClipboardWithoutAsking() {
+        QVERIFY(Start());
+        auto* clip = new CountingMimeData;
+        clip->setText(QStringLiteral("zzz"));
+        QGuiApplication::clipboard()->setMimeData(clip);
+        QVERIFY(m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
+        clip->asked = 0;
+        PressKeys(QStringLiteral("F3 F3 F2 F12 F9 F12"));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
+        QCOMPARE(clip->asked, 0);
+        QVERIFY(m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
+        PressKeys(QStringLiteral("Ctrl+V"));
+        QCOMPARE(static_cast<QPlainTextEdit*>(QApplication::focusWidget())->toPlainText(), QStringLiteral("zzz"));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(!m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
     }
 
     void searchBoxLimits() {

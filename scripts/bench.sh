@@ -3,7 +3,7 @@
 # run. Not part of the tests; the machine should be otherwise idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh caldate_bench pages_bench widget_daychange_bench startup_bench minimal_window videvuva
+bash scripts/build.sh caldate_bench pages_bench widget_daychange_bench startup_bench six_edit_window videvuva
 export LC_ALL=C.UTF-8 TZ=UTC
 for b in caldate_bench pages_bench widget_daychange_bench; do
   echo "== $b"

@@ -223,8 +223,12 @@ int main(int argc, char** argv) {
     }
     Print(diary);
     Print(floor);
-    std::printf("start-up ratio (medians): %.2fx (aim <= 1.25x under X)\n",
-                Median(diary.seconds) / Median(floor.seconds));
+    // Each pair was started back to back, so its ratio holds while the machine's speed drifts.
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < diary.seconds.size(); ++i) pairs.push_back(diary.seconds[i] / floor.seconds[i]);
+    std::printf(
+        "start-up ratio: %.2fx the floor, median of the %zu pairs (of the medians: %.2fx); aim <= 1.25x under X\n",
+        Median(pairs), pairs.size(), Median(diary.seconds) / Median(floor.seconds));
     std::printf("peak memory: %.1f MB vs %.1f MB, %.2fx, %+.1f MB\n", Median(diary.maxRssMb), Median(floor.maxRssMb),
                 Median(diary.maxRssMb) / Median(floor.maxRssMb), Median(diary.maxRssMb) - Median(floor.maxRssMb));
     // A child's peak counts this program's size at the fork as well: it must stay below both.

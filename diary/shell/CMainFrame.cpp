@@ -2,6 +2,7 @@
 
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
+#include "common/platform/qt/LockIndicators.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
@@ -303,11 +304,27 @@ bool CMainFrame::CreateStatusBar() {
         pane->setObjectName(QStringLiteral("indicator%1").arg(id));
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        // The lock states cannot be read here, so the panes keep their texts greyed.
-        pane->setEnabled(false);
         m_wndStatusBar->addPermanentWidget(pane);
+        switch (id) {
+        case ID_INDICATOR_KANA: m_wndLockPanes[LockIndicators::Kana] = pane; break;
+        case ID_INDICATOR_CAPS: m_wndLockPanes[LockIndicators::Caps] = pane; break;
+        case ID_INDICATOR_NUM: m_wndLockPanes[LockIndicators::Num] = pane; break;
+        case ID_INDICATOR_SCRL: m_wndLockPanes[LockIndicators::Scroll] = pane; break;
+        default: break;
+        }
     }
+    m_pLockIndicators = new LockIndicators(this);
+    connect(m_pLockIndicators, &LockIndicators::changed, this, &CMainFrame::UpdateLockPanes);
+    UpdateLockPanes();
     return m_wndMessagePane != nullptr;
+}
+
+// A lit indicator's pane shows its text; an unlit one, or one that cannot be read (no X
+// server), greys it.
+void CMainFrame::UpdateLockPanes() {
+    for (int i = 0; i < LockIndicators::kCount; ++i) {
+        if (m_wndLockPanes[i]) m_wndLockPanes[i]->setEnabled(m_pLockIndicators->On(LockIndicators::Indicator(i)));
+    }
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {

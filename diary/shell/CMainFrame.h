@@ -15,6 +15,7 @@
 class CDateEdit;
 class CSaveFailureBox;
 class CSearchCombo;
+class LockIndicators;
 class DayChange;
 class QAction;
 class QLabel;
@@ -97,6 +98,7 @@ private:
     void OnClipboardChanged();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
+    void UpdateLockPanes();
     bool OnWheel(QWheelEvent* event);
 
     // Asked when a page or holiday file cannot be written; the road of a change of day through
@@ -111,6 +113,9 @@ private:
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_wndMessagePane = nullptr;
+    // The kana, caps, num and scroll lock panes, in the order of LockIndicators::Indicator.
+    QLabel* m_wndLockPanes[4] = {};
+    LockIndicators* m_pLockIndicators = nullptr;
 
     Placement m_placement;
     bool m_bColumnsApplied = false;

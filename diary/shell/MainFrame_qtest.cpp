@@ -285,7 +285,8 @@ private slots:
             auto* label = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ids[i]));
             QVERIFY(label);
             QCOMPARE(label->text(), QString::fromUtf8(texts[i]));
-            QVERIFY(label->x() > lastX);  // in this order, after the message pane
+            QVERIFY(!label->isEnabled());  // no lock state can be read offscreen
+            QVERIFY(label->x() > lastX);   // in this order, after the message pane
             lastX = label->x();
         }
         // A command's prompt while it is pointed at, the idle text again afterwards.

@@ -1,10 +1,11 @@
 #include "diary/calendar/SaveRule.h"
 
-bool SaveOrAsk(const std::function<IoStatus()>& save, const std::function<void()>& discard, FailedWrite what,
-               SaveAsker& asker) {
+bool SaveOrAsk(const std::function<IoStatus()>& save, const std::function<void()>& discard,
+               const std::function<std::string()>& pending, FailedWrite what, SaveAsker& asker) {
     for (;;) {
         what.status = save();
         if (what.status.ok()) return true;
+        if (pending) what.bytes = pending();
         switch (asker.AskAfterFailedSave(what)) {
         case SaveChoice::Retry: break;
         case SaveChoice::Discard: discard(); return true;

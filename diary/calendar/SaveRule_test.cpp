@@ -39,12 +39,13 @@ TEST(SaveOrAsk, CancelWhereItWasNotOfferedTriesAgain) {
     what.bCanStay = false;
     const bool done = SaveOrAsk(
         [&] { return ++tries < 3 ? IoStatus::Failure(EACCES, "rename", "2001/03.hol") : IoStatus::Success(); },
-        [&] { discarded = true; }, what, asker);
+        [&] { discarded = true; }, [] { return std::string("04\r\n"); }, what, asker);
     EXPECT_TRUE(done);
     EXPECT_EQ(tries, 3);
     EXPECT_FALSE(discarded);
     ASSERT_EQ(asker.asked.size(), 2u);
     EXPECT_EQ(asker.asked[0].status.code, EACCES);
+    EXPECT_EQ(asker.asked[0].bytes, "04\r\n");
 }
 
 TEST(FailedWriteMessage, NamesTheDayOrTheMonthTheFileAndTheReason) {

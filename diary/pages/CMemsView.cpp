@@ -90,6 +90,10 @@ IoStatus CMemsView::SaveRow(int nRow) {
     return m_edit[nRow]->SavePage(false);
 }
 
+std::string CMemsView::UnsavedBytes(int nRow) const {
+    return m_edit[nRow]->UnsavedBytes();
+}
+
 void CMemsView::DiscardRow(int nRow) {
     m_edit[nRow]->DiscardChange();
 }

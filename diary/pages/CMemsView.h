@@ -23,6 +23,7 @@ public:
     // PageRows
     int Kind() const override { return m_nKind; }
     [[nodiscard]] IoStatus SaveRow(int nRow) override;
+    std::string UnsavedBytes(int nRow) const override;
     void DiscardRow(int nRow) override;
     CalDate RowDay(int nRow) const override;
     void ClearRows() override;

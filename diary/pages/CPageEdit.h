@@ -32,6 +32,8 @@ public:
     // Makes what an input method is still composing in this page typed text, as the input
     // method would on its commit.
     void CommitComposition();
+    // The bytes SavePage would write for the text shown now.
+    std::string UnsavedBytes() const;
     // Drops the change: the text goes back to the page as it was loaded or last saved.
     void DiscardChange();
     // Empties the edit; it then shows no day and writes nothing.

@@ -20,7 +20,9 @@ bool DayChange::SaveRows(PageRows& view) {
         what.day = view.RowDay(row);
         what.path = PagePath(what.day, PaneExtension(view.Kind()));
         what.bCanStay = true;
-        if (!SaveOrAsk([&] { return view.SaveRow(row); }, [&] { view.DiscardRow(row); }, what, m_asker)) return false;
+        if (!SaveOrAsk([&] { return view.SaveRow(row); }, [&] { view.DiscardRow(row); },
+                       [&] { return view.UnsavedBytes(row); }, what, m_asker))
+            return false;
     }
     return true;
 }

@@ -37,6 +37,7 @@ public:
         }
         return IoStatus::Success();
     }
+    std::string UnsavedBytes(int nRow) const override { return "text of " + Name(nRow); }
     void DiscardRow(int nRow) override { m_log.push_back(Name(nRow) + " discard"); }
     CalDate RowDay(int nRow) const override { return Day(2001, 3, 14 + nRow); }
     void ClearRows() override { m_log.push_back(Prefix() + " clear"); }
@@ -154,6 +155,8 @@ TEST_F(DayChangeTest, AFailedPageIsPutToTheUser) {
             EXPECT_TRUE(w.bCanStay);
             EXPECT_EQ(w.what, FailedWrite::What::Page);
             EXPECT_EQ(w.status.code, ENOSPC);
+            EXPECT_EQ(w.bytes, std::string("text of ") + (w.label == "予定" ? "P" : "D") +
+                                   std::to_string(w.day.DayNumber() - 14));
             EXPECT_EQ(w.path, "2001/03/" + std::to_string(w.day.DayNumber()) + (w.label == "予定" ? ".pla" : ".dia"));
         }
     }

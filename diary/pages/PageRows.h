@@ -3,6 +3,8 @@
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
+#include <string>
+
 // One page view as a change of day sees it: three rows, each the page of one day.
 class PageRows {
 public:
@@ -11,6 +13,8 @@ public:
     virtual int Kind() const = 0;  // KindPlans or KindDiary
     // Writes row nRow's page when the user changed it; success when there is nothing to write.
     [[nodiscard]] virtual IoStatus SaveRow(int nRow) = 0;
+    // What SaveRow writes for row nRow (code page 932), as a copy to keep when it cannot be.
+    virtual std::string UnsavedBytes(int nRow) const = 0;
     // Drops the change of row nRow: its text goes back to the page as last loaded or saved.
     virtual void DiscardRow(int nRow) = 0;
     // The day whose file row nRow's page is written to.

@@ -32,9 +32,12 @@ public:
     // g_strTitle. False when it cannot be read.
     bool ReadCurrentDirectory();
     // Takes the instance lock of this data folder; true when another copy holds it (it has
-    // then been asked to come to the front, or the error box has been shown).
+    // then been asked to come to the front, or the error box has been shown). When no lock can
+    // be had at all, a box says so and the program runs without it.
     bool IsAnotherInstanceRunning();
     void OnAppAbout();
+    // Offers the recovery copies of this data folder that the last end left, if any.
+    void OfferRecovery();
 
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
     const InstanceLock& Lock() const { return m_hMutex; }
@@ -46,6 +49,7 @@ signals:
 private:
     void OnActivationRequested();
     void OnTerminationSignal();
+    void EndProgram();
     void OnCommitDataRequest(QSessionManager& manager);
 
     std::unique_ptr<QTranslator> m_pQtJapanese;
@@ -55,4 +59,5 @@ private:
     QSocketNotifier* m_pSignalNotifier = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bFailed = false;
+    bool m_bEnding = false;  // told to end from outside: the end goes ahead after any answer
 };

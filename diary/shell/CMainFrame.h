@@ -13,7 +13,9 @@
 #include <vector>
 
 class CDateEdit;
+class CHelpWnd;
 class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
 class DayChange;
@@ -44,14 +46,31 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
+
+    // The six search and jump commands: searches the box's text (or, bJumpOnly, only looks for
+    // a page file) from the selection of the page used last, or from the first (forward) or
+    // last day with pages; shows the day found and selects the match. Nothing found: the end
+    // message for a search, silence for a jump or an empty box. True when something was found.
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
 
     // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
     // invalid date is answered with a message and changes nothing. True when the day was
     // shown; false also when a page could not be saved and the user chose to stay.
     bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
+    // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
+    // is selected there afterwards.
+    void OnJumpToDate();
+    // Opens the help window at its contents page.
+    void OnHelpFinder();
+    CHelpWnd* HelpWnd() const { return m_pHelpWnd; }
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
@@ -100,15 +119,19 @@ private:
     void ShowStatusNote(const QString& text);
     void UpdateLockPanes();
     bool OnWheel(QWheelEvent* event);
+    bool OnEnterKey(QObject* watched, QEvent* event);
 
-    // Asked when a page or holiday file cannot be written; the road of a change of day through
-    // the page views. Both outlive the panes, which use them.
-    std::unique_ptr<CSaveFailureBox> m_saveAsker;
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
+    CHelpWnd* m_pHelpWnd = nullptr;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

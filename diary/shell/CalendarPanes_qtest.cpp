@@ -186,6 +186,46 @@ private slots:
         }
     }
 
+    // The holiday box has no Cancel (the toggle cannot be called off): Escape discards the
+    // change once the user confirms it, and No goes back to the box.
+    void escapeOnTheHolidayBoxDiscardsAfterAsking() {
+        const CalDate date = Day(2001, 3, 16);
+        QVERIFY(m_view->ShowDate(&date));
+        QVERIFY(ReplaceFileAtomically("2001", "in the way").ok());
+        QStringList seen;
+        int escapes = 0;
+        auto* timer = new QTimer(this);
+        timer->setInterval(20);
+        connect(timer, &QTimer::timeout, [&seen, &escapes, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (modal->objectName() == QStringLiteral("holidaySaveError")) {
+                if (seen.isEmpty() || seen.last() != modal->objectName()) seen << modal->objectName();
+                ++escapes;
+                // From a timer of its own: the confirmation's loop runs inside the key press.
+                QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+            } else if (modal->objectName() == QStringLiteral("confirmDiscardBox")) {
+                auto* box = static_cast<QMessageBox*>(modal);
+                seen << box->objectName() + QLatin1Char(' ') + box->text();
+                // No the first time, Yes the second.
+                box->button(seen.count(QStringLiteral("holidaySaveError")) == 1 ? QMessageBox::No : QMessageBox::Yes)
+                    ->click();
+                if (seen.size() == 4) timer->stop();
+            }
+        });
+        timer->start();
+        ClickDay(1, 17, Qt::ControlModifier);
+        timer->stop();
+        QCOMPARE(seen, (QStringList{QStringLiteral("holidaySaveError"),
+                                    QStringLiteral("confirmDiscardBox 2001年3月の休日の変更を破棄しますか？"),
+                                    QStringLiteral("holidaySaveError"),
+                                    QStringLiteral("confirmDiscardBox 2001年3月の休日の変更を破棄しますか？")}));
+        QCOMPARE(escapes, 2);
+        QCOMPARE(FileBytes("2001"), QByteArray("in the way"));
+        QCOMPARE(m_view->model().layout(1).cell(16).useColour, 0);
+        QCOMPARE(g_pageDates[2].holiday, 0);
+    }
+
     void aPageThatCannotBeSavedKeepsTheDay() {
         CPageEdit* page = g_pPageView[KindPlans]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), page);

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -38,6 +39,7 @@
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -296,6 +298,8 @@ bool CMainFrame::CreateStatusBar() {
             // Shown whenever no prompt or note stands in the bar.
             m_wndMessagePane = new QLabel(CDiaryResources::String(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
             m_wndMessagePane->setObjectName(QStringLiteral("messagePane"));
+            // It takes the room the indicators leave, however long its text.
+            m_wndMessagePane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             m_wndStatusBar->addWidget(m_wndMessagePane, 1);
             continue;
         }
@@ -312,6 +316,12 @@ bool CMainFrame::CreateStatusBar() {
         default: break;
         }
     }
+    m_pNoteTimer = new QTimer(this);
+    m_pNoteTimer->setSingleShot(true);
+    connect(m_pNoteTimer, &QTimer::timeout, this, [this] {
+        m_strNote.clear();
+        FitStatusNote();
+    });
     m_pLockIndicators = new LockIndicators(this);
     connect(m_pLockIndicators, &LockIndicators::changed, this, &CMainFrame::UpdateLockPanes);
     UpdateLockPanes();
@@ -577,8 +587,31 @@ void CMainFrame::WatchFocusWidget(QWidget* widget) {
     }
 }
 
+// A note (a refused character, why a page is read-only) stands in the message pane for a few
+// seconds in place of the idle text.
 void CMainFrame::ShowStatusNote(const QString& text) {
-    m_wndStatusBar->showMessage(text, kStatusNoteMs);
+    m_strNote = text;
+    m_pNoteTimer->start(kStatusNoteMs);
+    FitStatusNote();
+}
+
+// The note whole when it fits the pane; else its first part, up to the ": " before a reason,
+// and cut only when even that does not fit. The pane's tooltip always holds all of it.
+void CMainFrame::FitStatusNote() {
+    if (m_strNote.isEmpty()) {
+        m_wndMessagePane->setText(CDiaryResources::String(AFX_IDS_IDLEMESSAGE));
+        m_wndMessagePane->setToolTip(QString());
+        return;
+    }
+    const QFontMetrics metrics(m_wndMessagePane->font());
+    const int room = m_wndMessagePane->contentsRect().width();
+    QString shown = m_strNote;
+    if (metrics.horizontalAdvance(shown) > room) {
+        if (const qsizetype reason = shown.indexOf(QStringLiteral(": ")); reason > 0) shown.truncate(reason);
+        if (metrics.horizontalAdvance(shown) > room) shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    }
+    m_wndMessagePane->setText(shown);
+    m_wndMessagePane->setToolTip(m_strNote);
 }
 
 void CMainFrame::OnCommand(int id, bool shift) {
@@ -654,6 +687,8 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A note given before the window was laid out is fitted again to the room it gets.
+    if (event->type() == QEvent::Resize && watched == m_wndMessagePane && !m_strNote.isEmpty()) FitStatusNote();
     if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);

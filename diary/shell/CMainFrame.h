@@ -24,6 +24,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 struct CalDate;
 struct SearchRequest;
@@ -117,6 +118,7 @@ private:
     void OnClipboardChanged();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
+    void FitStatusNote();
     void UpdateLockPanes();
     bool OnWheel(QWheelEvent* event);
     bool OnEnterKey(QObject* watched, QEvent* event);
@@ -136,6 +138,9 @@ private:
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_wndMessagePane = nullptr;
+    // The note standing in the message pane, and when it goes.
+    QString m_strNote;
+    QTimer* m_pNoteTimer = nullptr;
     // The kana, caps, num and scroll lock panes, in the order of LockIndicators::Indicator.
     QLabel* m_wndLockPanes[4] = {};
     LockIndicators* m_pLockIndicators = nullptr;

@@ -308,10 +308,53 @@ private slots:
         QApplication::sendEvent(button, &leaveButton);
         QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
 
-        // A page's note (a refused character) shows in the message pane's place.
+        // A page's note (a refused character) stands in the message pane for a while.
         TypeText(g_pPageEdit[1], QString(QChar(0x20AC)));
         QVERIFY(g_pPageEdit[1]->toPlainText().isEmpty());
-        QVERIFY(!m_frame->statusBar()->currentMessage().isEmpty());
+        QVERIFY(pane->text().contains(QChar(0x20AC)));
+        QCOMPARE(pane->toolTip(), pane->text());
+        QTRY_COMPARE_WITH_TIMEOUT(pane->text(), QStringLiteral("ﾍﾙﾌﾟを表示するには [F11] を押してください"), 10000);
+        QVERIFY(pane->toolTip().isEmpty());
+    }
+
+    // The note of a read-only page at start-up stands in the message pane, not drawn over its
+    // idle text: whole, or, where that does not fit, its sentence before the reason, which the
+    // pane's tooltip gives with the rest.
+    void readOnlyNoteAtStartIsReadable_data() {
+        QTest::addColumn<QByteArray>("page");  // null: a folder where the page file should be
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");  // "whole", "sentence" or, with no room for that, "cut"
+        QTest::newRow("NUL") << QByteArray("abc\0def", 7) << 800 << "whole";
+        QTest::newRow("unreadable") << QByteArray() << 700 << "sentence";
+        QTest::newRow("unreadable, narrow window") << QByteArray() << 420 << "cut";
+    }
+    void readOnlyNoteAtStartIsReadable() {
+        QFETCH(QByteArray, page);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        const QString path = m_env->data(QStringLiteral("2001/03/15.pla"));
+        QVERIFY(QDir().mkpath(page.isNull() ? path : m_env->data(QStringLiteral("2001/03"))));
+        if (!page.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+        }
+        QVERIFY((Placement{0, 0, width, 479, 130, 240}).Write(PlacementPath(), "Videvuva", false).ok());
+        QVERIFY(Start());
+        auto* pane = m_frame->findChild<QLabel*>(QStringLiteral("messagePane"));
+        QVERIFY(pane && pane->isVisible());
+        QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());  // nothing drawn over the pane
+        const QString note = pane->toolTip();
+        QVERIFY2(note.contains(QStringLiteral("読み取り専用")), qPrintable(note));
+        const QString sentence = note.left(note.indexOf(QStringLiteral(": ")));
+        if (shown == "whole")
+            QCOMPARE(pane->text(), note);
+        else if (shown == "sentence")
+            QCOMPARE(pane->text(), sentence);
+        else
+            QVERIFY(pane->text().endsWith(QChar(0x2026)) && sentence.startsWith(pane->text().chopped(1)));
+        QVERIFY(QFontMetrics(pane->font()).horizontalAdvance(pane->text()) <= pane->contentsRect().width());
+        auto* firstIndicator = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ID_INDICATOR_KANA));
+        QVERIFY(pane->geometry().right() < firstIndicator->geometry().left());
     }
 
     void menuTextsAndStates() {
@@ -807,7 +850,7 @@ private slots:
         TypeText(edit, QStringLiteral("a"));
         TypeText(edit, QString(QChar(0x20AC)));  // the euro sign is not in code page 932
         QCOMPARE(edit->text(), QStringLiteral("a"));
-        QVERIFY(m_frame->statusBar()->currentMessage().contains(QChar(0x20AC)));
+        QVERIFY(m_frame->findChild<QLabel*>(QStringLiteral("messagePane"))->toolTip().contains(QChar(0x20AC)));
         // The accelerators still work in the search box.
         PressKeys(QStringLiteral("F3"));
         QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));

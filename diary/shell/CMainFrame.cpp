@@ -343,25 +343,38 @@ void CMainFrame::showEvent(QShowEvent* event) {
 
 void CMainFrame::ApplyColumnWidths() {
     m_bColumnsApplied = true;
-    const int handles = 2 * m_wndSplitter->handleWidth();
-    const int rest = std::max(0, m_wndSplitter->width() - m_placement.w0 - m_placement.w1 - handles);
-    m_wndSplitter->setSizes({m_placement.w0, m_placement.w1, rest});
+    m_nCalendarWidth = m_placement.w0;
     m_nPlansWidth = m_placement.w1;
+    LayoutColumns();
 }
 
-// Each bar sets the width of the column on its left; the plans column keeps its width when the
-// calendar's bar moves, and the diary column takes what is left.
-void CMainFrame::OnSplitterMoved(int, int index) {
-    QList<int> sizes = m_wndSplitter->sizes();
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_bColumnsApplied) LayoutColumns();
+}
+
+// From the left, the calendar and the plans column take the widths the user gave them as far
+// as the window has room; the diary column takes what is left. A window too narrow for them
+// cuts the plans column off, and widened again it shows them as they were.
+void CMainFrame::LayoutColumns() {
+    const QList<int> sizes = m_wndSplitter->sizes();
     if (sizes.size() != 3) return;
-    if (index == 2) {
+    const int room = sizes[0] + sizes[1] + sizes[2];
+    const int calendar = std::clamp(m_nCalendarWidth, 0, room);
+    const int plans = std::clamp(m_nPlansWidth, 0, room - calendar);
+    const QList<int> wanted{calendar, plans, room - calendar - plans};
+    if (wanted != sizes) m_wndSplitter->setSizes(wanted);
+}
+
+// Each bar sets the width of the column on its left; the other stays as the user gave it.
+void CMainFrame::OnSplitterMoved(int, int index) {
+    const QList<int> sizes = m_wndSplitter->sizes();
+    if (sizes.size() != 3) return;
+    if (index == 1)
+        m_nCalendarWidth = sizes[0];
+    else
         m_nPlansWidth = sizes[1];
-        return;
-    }
-    const int columns = sizes[0] + sizes[1] + sizes[2];
-    const int plans = std::clamp(m_nPlansWidth, 0, std::max(0, columns - sizes[0]));
-    if (plans == sizes[1]) return;
-    m_wndSplitter->setSizes({sizes[0], plans, columns - sizes[0] - plans});
+    LayoutColumns();
 }
 
 QMenu* CMainFrame::createPopupMenu() {
@@ -454,10 +467,9 @@ Placement CMainFrame::CurrentPlacement() const {
     p.y = r.y() - frameOffset.y();
     p.cx = r.width();
     p.cy = r.height();
-    const QList<int> sizes = m_wndSplitter->sizes();
-    if (m_bColumnsApplied && sizes.size() == 3) {
-        p.w0 = sizes[0];
-        p.w1 = sizes[1];
+    if (m_bColumnsApplied) {
+        p.w0 = m_nCalendarWidth;
+        p.w1 = m_nPlansWidth;
     }
     return p;
 }

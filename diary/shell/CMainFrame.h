@@ -98,6 +98,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -108,6 +109,7 @@ private:
     bool CreateToolBar();
     bool CreateStatusBar();
     void ApplyColumnWidths();
+    void LayoutColumns();
     void OnSplitterMoved(int pos, int index);
     void FocusLastView();
     void SetCommandEnabled(int id, bool enabled);
@@ -147,7 +149,9 @@ private:
 
     Placement m_placement;
     bool m_bColumnsApplied = false;
-    // The plans column's width as the user last gave it (the start, or its own bar).
+    // The calendar's and the plans column's widths as the user gave them (the settings at the
+    // start, or a bar dragged since); the window's width never changes them.
+    int m_nCalendarWidth = 0;
     int m_nPlansWidth = 0;
     bool m_bStateSaved = false;
     bool m_bSaving = false;

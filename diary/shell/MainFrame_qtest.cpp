@@ -646,7 +646,8 @@ private slots:
         m_frame->move(40, 30);
         m_frame->resize(800, 520);
         QTRY_COMPARE(m_frame->width(), 800);
-        splitter->setSizes({150, 260, splitter->width() - 410 - 2 * splitter->handleWidth()});
+        DragSplitterHandle(splitter, 1, 20);
+        DragSplitterHandle(splitter, 2, 20);
         QVERIFY(m_frame->close());
         m_frame.reset();
 
@@ -692,9 +693,19 @@ private slots:
         QVERIFY(stored.Write(PlacementPath(), "Videvuva", false).ok());
         QVERIFY(Start());
         QCOMPARE(m_frame->size(), size);
+        // The columns from the left keep their widths as far as there is room.
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        const QList<int> sizes = splitter->sizes();
+        const int room = sizes[0] + sizes[1] + sizes[2];
+        QCOMPARE(sizes, (QList<int>{std::min(130, room), std::clamp(room - 130, 0, 240), std::max(0, room - 370)}));
+        // Widened, the window shows them as they were.
+        m_frame->resize(800, 479);
+        QTRY_COMPARE(m_frame->width(), 800);
+        QCOMPARE(splitter->sizes().mid(0, 2), (QList<int>{130, 240}));
+        m_frame->resize(size);
+        QTRY_COMPARE(m_frame->size(), size);
         QVERIFY(m_frame->close());
-        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
-        QCOMPARE(QSize(p.cx, p.cy), size);
+        QCOMPARE(Placement::Read(PlacementPath(), "Videvuva"), stored);
     }
 
     void shiftAtCloseStoresTheDefaults() {

@@ -6,7 +6,7 @@ set -euo pipefail
 # the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic qt6-translations-l10n
-          libxcb-xkb-dev xvfb)
+          libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

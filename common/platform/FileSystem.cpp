@@ -56,6 +56,22 @@ int WriteAll(int fd, std::string_view bytes, int faultCode, std::size_t faultAft
     return 0;
 }
 
+// Sets the entry's folder and file flags from its directory entry (`fd`: the listed folder).
+void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
+    if (e.d_type == DT_DIR) {
+        entry->isFolder = true;
+    } else if (e.d_type == DT_REG) {
+        entry->isFile = true;
+    } else if (e.d_type == DT_UNKNOWN || e.d_type == DT_LNK) {
+        // A link counts as what it points to; a dangling one is neither.
+        struct stat st;
+        if (fstatat(fd, e.d_name, &st, 0) == 0) {
+            entry->isFolder = S_ISDIR(st.st_mode);
+            entry->isFile = S_ISREG(st.st_mode);
+        }
+    }
+}
+
 }  // namespace
 
 IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
@@ -77,18 +93,7 @@ IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         DirEntry entry;
         entry.name = e->d_name;
-        if (e->d_type == DT_DIR) {
-            entry.isFolder = true;
-        } else if (e->d_type == DT_REG) {
-            entry.isFile = true;
-        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            // A link counts as what it points to; a dangling one is neither.
-            struct stat st;
-            if (fstatat(fd, e->d_name, &st, 0) == 0) {
-                entry.isFolder = S_ISDIR(st.st_mode);
-                entry.isFile = S_ISREG(st.st_mode);
-            }
-        }
+        ClassifyEntry(fd, *e, &entry);
         out->push_back(std::move(entry));
     }
     return IoStatus::Success();
@@ -164,4 +169,23 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes) {
     g_writeFaultAfter.store(afterBytes);
     g_writeFaultCode.store(code);
+}
+
+IoStatus HasSubfolder(const std::string& path, bool* has) {
+    *has = false;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) return IoStatus::Failure(errno, "opendir", path);
+    const int fd = dirfd(dir.get());
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(dir.get());
+        if (!e) return errno != 0 ? IoStatus::Failure(errno, "readdir", path) : IoStatus::Success();
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        DirEntry entry;
+        ClassifyEntry(fd, *e, &entry);
+        if (entry.isFolder) {
+            *has = true;
+            return IoStatus::Success();
+        }
+    }
 }

@@ -33,3 +33,7 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
+
+// Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
+// listing only up to the first one.
+IoStatus HasSubfolder(const std::string& path, bool* has);

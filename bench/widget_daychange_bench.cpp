@@ -8,9 +8,9 @@
 //                        paints (paint events per change)
 //   DayChange/CoreOnly   the core's change alone, walking the days in the same order
 #include "bench/DayChangeRows.h"
+#include "common/platform/DataFolder.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     }
     dir.SetXdgEnvironment();
     QApplication app(argc, argv);
-    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadShellDirectory()) {
+    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadDataFolder()) {
         return 1;
     }
     g_rows = MakeDayRows();

@@ -1,9 +1,9 @@
 #include "diary/shell/CDiaryApp.h"
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/ActivationChannel.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ bool CDiaryApp::InitInstance() {
 }
 
 bool CDiaryApp::ReadCurrentDirectory() {
-    return ReadShellDirectory();
+    return ReadDataFolder();
 }
 
 bool CDiaryApp::IsAnotherInstanceRunning() {

@@ -1,5 +1,6 @@
 #include "diary/shell/CMainFrame.h"
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
@@ -11,7 +12,6 @@
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
-#include "diary/shell/ShellGlobals.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>

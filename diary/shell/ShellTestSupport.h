@@ -3,10 +3,10 @@
 // For the shell's QtTests: a fresh data folder (the working directory), settings folder and
 // lock folder per test, a fixed today, and the main frame built on them. Header only.
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ public:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
-        ReadShellDirectory();
+        ReadDataFolder();
         // The offscreen platform keeps modifiers of synthetic key events: Shift is up unless a
         // test holds it.
         SetShiftDownForTesting(0);

@@ -189,3 +189,19 @@ IoStatus HasSubfolder(const std::string& path, bool* has) {
         }
     }
 }
+
+IoStatus GetFileId(const std::string& path, FileId* out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
+    out->device = st.st_dev;
+    out->inode = st.st_ino;
+    return IoStatus::Success();
+}
+
+IoStatus FlushFileSystem(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return IoStatus::Failure(errno, "open folder", path);
+    const int code = syncfs(fd) == 0 ? 0 : errno;
+    close(fd);
+    return code == 0 ? IoStatus::Success() : IoStatus::Failure(code, "syncfs", path);
+}

@@ -37,3 +37,17 @@ void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
 // Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
 // listing only up to the first one.
 IoStatus HasSubfolder(const std::string& path, bool* has);
+
+// What makes a file the same file under any path: its device and inode.
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+
+    bool operator==(const FileId&) const = default;
+};
+
+// The identity of what `path` names, links followed. A missing path fails with ENOENT.
+IoStatus GetFileId(const std::string& path, FileId* out);
+
+// Flushes to disk everything written so far on the file system that holds `path` (a folder).
+IoStatus FlushFileSystem(const std::string& path);

@@ -12,6 +12,7 @@
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
+#include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -58,8 +59,6 @@ bool IsNotYetAvailable(int id) {
     case ID_JUMP_LAST:
     case ID_JUMP_DATE:
     case ID_DATE_FIELD:
-    case ID_FILE_IMPORT:
-    case ID_FILE_EXPORT:
     case ID_HELP_FINDER: return true;
     default: return false;
     }
@@ -466,10 +465,20 @@ void CMainFrame::OnCommand(int id, bool shift) {
         UpdateEditCommands();
         break;
     }
+    case ID_FILE_IMPORT: OnImport(); break;
+    case ID_FILE_EXPORT: OnExport(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: emit aboutRequested(); break;
     default: break;
     }
+}
+
+void CMainFrame::OnImport() {
+    CDataTransfer(this).Import();
+}
+
+void CMainFrame::OnExport() {
+    CDataTransfer(this).Export();
 }
 
 void CMainFrame::CycleFocus(bool backward) {

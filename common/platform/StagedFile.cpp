@@ -1,0 +1,159 @@
+#include "common/platform/StagedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+std::atomic<int> g_failCode{0};
+std::atomic<int> g_failAfter{0};
+std::atomic<unsigned> g_tempCounter{0};
+
+// Takes the injected fault for one staging: 0 or the errno its write gets.
+int TakeWriteFault() {
+    if (g_failCode.load() == 0) return 0;
+    if (g_failAfter.fetch_sub(1) > 0) return 0;
+    return g_failCode.load();
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    // Closes now, with the result (a write error may show only here).
+    int Close() {
+        const int result = close(m_fd) == 0 ? 0 : errno;
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+StagedFile::StagedFile(StagedFile&& other) noexcept
+    : m_strDst(std::move(other.m_strDst)), m_strTemp(std::exchange(other.m_strTemp, {})),
+      m_bSameFile(other.m_bSameFile) {}
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        m_strDst = std::move(other.m_strDst);
+        m_strTemp = std::exchange(other.m_strTemp, {});
+        m_bSameFile = other.m_bSameFile;
+    }
+    return *this;
+}
+
+StagedFile::~StagedFile() {
+    Discard();
+}
+
+void StagedFile::FailWritesForTesting(int code, int nFilesFirst) {
+    g_failAfter.store(nFilesFirst);
+    g_failCode.store(code);
+}
+
+IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
+    Discard();
+    m_strDst = dst;
+    m_bSameFile = false;
+
+    // Non-blocking, so that a pipe put in the file's place cannot hold the copy up.
+    Fd in(open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (in.get() < 0) return IoStatus::Failure(errno, "open", src);
+    struct stat source;
+    if (fstat(in.get(), &source) != 0) return IoStatus::Failure(errno, "stat", src);
+    if (!S_ISREG(source.st_mode)) return IoStatus::Failure(EINVAL, "open", src);
+
+    struct stat old;
+    const bool exists = stat(dst.c_str(), &old) == 0;
+    if (exists && old.st_dev == source.st_dev && old.st_ino == source.st_ino) {
+        m_bSameFile = true;
+        return IoStatus::Success();
+    }
+
+    const std::size_t slash = dst.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : dst.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? dst : dst.substr(slash + 1);
+    std::string temp;
+    int fd = -1;
+    // A name of this process's own; one left by an earlier process under the same id is passed by.
+    do {
+        temp = folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(g_tempCounter++);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0) return IoStatus::Failure(errno, "create", dst);
+    Fd out(fd);
+    m_strTemp = temp;
+    const auto fail = [&](int code, const char* step) {
+        Discard();
+        return IoStatus::Failure(code, step, dst);
+    };
+
+    if (exists && S_ISREG(old.st_mode) && fchmod(out.get(), old.st_mode & 07777) != 0) return fail(errno, "chmod");
+    const int fault = TakeWriteFault();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            Discard();
+            return IoStatus::Failure(code, "read", src);
+        }
+        if (n == 0) break;
+        if (fault != 0) return fail(fault, "write");
+        if (const int code = WriteAll(out.get(), buffer, static_cast<std::size_t>(n)); code != 0)
+            return fail(code, "write");
+    }
+    if (fault != 0) return fail(fault, "write");
+    // The times are a courtesy of the copy: a file system that cannot keep them still gets it.
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    (void)futimens(out.get(), times);
+    if (const int code = out.Close(); code != 0) return fail(code, "close");
+    return IoStatus::Success();
+}
+
+IoStatus StagedFile::Commit() {
+    if (m_strTemp.empty()) return IoStatus::Success();
+    if (rename(m_strTemp.c_str(), m_strDst.c_str()) != 0) {
+        const int code = errno;
+        Discard();
+        return IoStatus::Failure(code, "rename", m_strDst);
+    }
+    m_strTemp.clear();
+    return IoStatus::Success();
+}
+
+void StagedFile::Discard() {
+    if (m_strTemp.empty()) return;
+    unlink(m_strTemp.c_str());
+    m_strTemp.clear();
+}

@@ -14,21 +14,21 @@ struct DirEntry {
 };
 
 // Lists `path` (without "." and ".."), in no particular order.
-IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out);
+[[nodiscard]] IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out);
 
 // mkdir with mode 0777 (less the umask). "Already exists" counts as success, even when a
 // file stands there: the caller finds out at the next step, as the system expects.
-IoStatus CreateFolder(const std::string& path);
+[[nodiscard]] IoStatus CreateFolder(const std::string& path);
 
 // Reads a whole file. A missing file fails with ENOENT.
-IoStatus ReadWholeFile(const std::string& path, std::string* out);
+[[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out);
 
 // Replaces `path` with `bytes` atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over `path`, then the folder is flushed. On any failure the
 // temporary file is removed and `path` is left as it was; only when the last step, flushing the
 // folder, fails (step "fsync folder") is the new content already in place. A replaced file keeps
 // its mode; a new one gets 0666 less the umask.
-IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.

@@ -26,5 +26,5 @@ std::string GetPrivateProfileString(const std::string& path, const std::string& 
                                     const std::string& def);
 
 // WritePrivateProfileStringA with a non-null value: creates file, section or key as needed.
-IoStatus WritePrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
-                                   const std::string& value);
+[[nodiscard]] IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
+                                                 const std::string& key, const std::string& value);

@@ -52,6 +52,7 @@ public:
     // XDG_CONFIG_HOME = <dir>/config (not created), XDG_RUNTIME_DIR = <dir>/run (mode 0700).
     void SetXdgEnvironment() {
         SetEnv("XDG_CONFIG_HOME", *this / "config");
+        SetEnv("XDG_STATE_HOME", *this / "state");
         const std::string run = *this / "run";
         mkdir(run.c_str(), 0700);
         SetEnv("XDG_RUNTIME_DIR", run);

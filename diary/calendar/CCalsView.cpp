@@ -2,15 +2,13 @@
 
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CMonthGrid.h"
-#include "diary/pages/CMemsView.h"
-#include "diary/pages/PaneKind.h"
 
 #include <QFontMetrics>
-#include <QMessageBox>
 
 CCalsView* g_pCalsView = nullptr;
 
-CCalsView::CCalsView(QWidget* parent) : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this) {
+CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
+    : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this, pages, asker) {
     g_pCalsView = this;
     setObjectName(QStringLiteral("calsView"));
     // A click into the calendar gives the focus straight back to the pages.
@@ -65,39 +63,7 @@ bool CCalsView::SaveAll(bool bClear) {
 
 void CCalsView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (g_pLastView) g_pLastView->setFocus(Qt::OtherFocusReason);
-}
-
-bool CCalsView::SavePages(bool bClear) {
-    // Both views save before either is emptied: when the user stays after a failed save in
-    // the diary, the plans must still show their day, or what is typed there next is lost.
-    for (CMemsView* view : g_pPageView) {
-        if (view && !view->SavePages(false)) return false;
-    }
-    if (bClear) {
-        for (CMemsView* view : g_pPageView) {
-            if (view) view->SavePages(true);  // nothing is left to write: this only empties the rows
-        }
-    }
-    return true;
-}
-
-void CCalsView::ShowDays(int nCurRow, const CalDate* pDays) {
-    // The model has had the pages saved just before, so the views' own save has nothing
-    // left to write and cannot refuse.
-    for (CMemsView* view : g_pPageView) {
-        if (view) view->ShowDays(nCurRow, pDays);
-    }
-}
-
-void CCalsView::FocusCurrentPage() {
-    if (CMemsView* plans = g_pPageView[KindPlans]) plans->FocusCurrentPage(0, 0);
-}
-
-void CCalsView::RepaintCaptions() {
-    for (CMemsView* view : g_pPageView) {
-        if (view) view->RepaintCaptions();
-    }
+    emit focusEntered();
 }
 
 void CCalsView::GridChanged(int grid) {
@@ -106,17 +72,4 @@ void CCalsView::GridChanged(int grid) {
 
 void CCalsView::CellChanged(int grid, int position) {
     m_grids[grid]->UpdateCell(position);
-}
-
-bool CCalsView::RetryHolidaySave(int, const MonthHolidays& month, const IoStatus& status) {
-    const QString text = QString::fromUtf8("%1年%2月の休日を保存できませんでした。\nファイル: %3\n理由: %4")
-                             .arg(month.year())
-                             .arg(month.month())
-                             .arg(QString::fromStdString(month.path()))
-                             .arg(QString::fromLocal8Bit(status.Reason()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text, QMessageBox::Retry | QMessageBox::Discard,
-                    window());
-    box.setObjectName(QStringLiteral("holidaySaveError"));
-    box.setDefaultButton(QMessageBox::Retry);
-    return box.exec() == QMessageBox::Retry;
 }

@@ -8,13 +8,13 @@
 class CMonthGrid;
 
 // The calendar pane: three month grids stacked from top to bottom. The rules live in the
-// calendar model; this view lays the grids out by the font's metrics, repaints them, and
-// passes the model's requests on to the two page views (g_pPageView).
+// calendar model; this view lays the grids out by the font's metrics and repaints them. The
+// page views are reached through `pages`, a failed holiday write is put to `asker`.
 class CCalsView : public QWidget, private CalendarSink {
     Q_OBJECT
 
 public:
-    explicit CCalsView(QWidget* parent = nullptr);
+    CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent = nullptr);
     ~CCalsView() override;
 
     // Each of these that changes the selected day returns false, having changed nothing,
@@ -22,7 +22,7 @@ public:
     bool ShowDate(const CalDate* pDate);  // null: today
     bool GoToday();
     bool SetThreeYearMode(bool on);
-    bool IsThreeYearMode() const { return m_model.threeYear(); }
+    bool IsThreeYearMode() const { return m_model.IsThreeYearMode(); }
     // Day and week moves: false when refused. Month and year moves: true.
     bool Move(bool backward, MoveKind kind);
     void ToggleHoliday();
@@ -35,6 +35,11 @@ public:
     int colWidth() const { return m_nColWidth; }
     QSize sizeHint() const override;
 
+signals:
+    // The view got the keyboard focus. It never keeps it: whoever wires the calendar to the
+    // page views gives it back to the page used last.
+    void focusEntered();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
 
@@ -42,13 +47,8 @@ private:
     void createGrids();
 
     // CalendarSink
-    bool SavePages(bool bClear) override;
-    void ShowDays(int nCurRow, const CalDate* pDays) override;
-    void FocusCurrentPage() override;
-    void RepaintCaptions() override;
     void GridChanged(int grid) override;
     void CellChanged(int grid, int position) override;
-    bool RetryHolidaySave(int grid, const MonthHolidays& month, const IoStatus& status) override;
 
     QFont m_font;
     int m_nRowHeight = 0;

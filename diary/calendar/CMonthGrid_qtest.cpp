@@ -18,7 +18,7 @@
 namespace {
 
 // The calendar view's part for these tests: repaints, records the rows shown.
-class GridSink : public CalendarSink {
+class GridSink : public CalendarSink, public CalendarPages, public SaveAsker {
 public:
     bool SavePages(bool) override { return true; }
     void ShowDays(int nCurRow, const CalDate* pDays) override {
@@ -27,16 +27,16 @@ public:
         ++shown;
     }
     void FocusCurrentPage() override {}
-    void RepaintCaptions() override {}
+    void RepaintCaptions(const CalDate*) override {}
     void GridChanged(int grid) override {
         if (grids[grid]) grids[grid]->update();
     }
     void CellChanged(int grid, int position) override {
         if (grids[grid]) grids[grid]->UpdateCell(position);
     }
-    bool RetryHolidaySave(int, const MonthHolidays&, const IoStatus&) override {
+    SaveChoice AskAfterFailedSave(const FailedWrite&) override {
         ++failures;
-        return false;
+        return SaveChoice::Discard;
     }
 
     CMonthGrid* grids[3] = {};
@@ -82,7 +82,7 @@ private slots:
         QVERIFY(m_dir->ok());
 
         m_sink = std::make_unique<GridSink>();
-        m_model = std::make_unique<CalendarModel>(*m_sink);
+        m_model = std::make_unique<CalendarModel>(*m_sink, *m_sink, *m_sink);
         m_window = std::make_unique<QWidget>();
         m_window->setFont(DiaryGothicFont(9));
         const QFontMetrics metrics(m_window->font());

@@ -144,7 +144,7 @@ void CalDate::Shift(int years, int months, int days, const CalDate* from) {
     RecalcMonth();
 }
 
-int CalDate::CanMove(int kind, int backward) const {
+bool CalDate::CanMove(int kind, bool backward) const {
     switch (kind) {
     case MoveDay:
         return backward ? !(year <= 1 && month <= 1 && dayIndex <= 1)
@@ -154,7 +154,7 @@ int CalDate::CanMove(int kind, int backward) const {
                         : !(year >= 9999 && month >= 12 && dayIndex >= monthLength - 6);
     case MoveMonth: return backward ? !(year <= 1 && month <= 1) : !(year >= 9999 && month >= 12);
     case MoveYear: return backward ? !(year <= 1) : !(year >= 9999);
-    default: return 0;
+    default: return false;
     }
 }
 
@@ -167,10 +167,10 @@ int CalDate::IndexBeyondMonth(int backward, int n) const {
     return backward ? dayIndex - n - 1 : dayIndex + n - monthLength;
 }
 
-int CalDate::SameMonth(const CalDate& other) const {
-    return (year == other.year && month == other.month) ? 1 : 0;
+bool CalDate::SameMonth(const CalDate& other) const {
+    return year == other.year && month == other.month;
 }
 
-int CalDate::SameDay(const CalDate& other) const {
-    return (SameMonth(other) && dayIndex == other.dayIndex) ? 1 : 0;
+bool CalDate::SameDay(const CalDate& other) const {
+    return SameMonth(other) && dayIndex == other.dayIndex;
 }

@@ -36,11 +36,11 @@ struct CalDate {
     // Optional copy of `from`, then a move; a year or month shift lands on the 1st.
     // Leaving 0001-01-01 .. 9999-12-31 gives year 0 or 10000 and invalid = 1.
     void Shift(int years, int months, int days, const CalDate* from);
-    int CanMove(int kind, int backward) const;
+    bool CanMove(int kind, bool backward) const;
     int IndexWithinMonth(int backward, int n) const;
     int IndexBeyondMonth(int backward, int n) const;
-    int SameMonth(const CalDate& other) const;
-    int SameDay(const CalDate& other) const;
+    bool SameMonth(const CalDate& other) const;
+    bool SameDay(const CalDate& other) const;
 };
 
 static_assert(sizeof(CalDate) == 8 * sizeof(int32_t), "CalDate is eight 32-bit integers");

@@ -5,7 +5,8 @@ CalDate g_today;
 CalDate g_gridDates[3];
 CalDate g_pageDates[3];
 
-CalendarModel::CalendarModel(CalendarSink& sink) : m_sink(sink) {
+CalendarModel::CalendarModel(CalendarSink& sink, CalendarPages& pages, SaveAsker& asker)
+    : m_sink(sink), m_pages(pages), m_asker(asker) {
     g_selDate = {};
     g_today = {};
     for (int i = 0; i < kGrids; ++i) {
@@ -19,7 +20,7 @@ void CalendarModel::Init(int rowHeight, int colWidth) {
 }
 
 bool CalendarModel::ShowDate(const CalDate* pDate) {
-    if (!m_sink.SavePages(false)) return false;
+    if (!m_pages.SavePages(false)) return false;
     LayOut(pDate);
     return true;
 }
@@ -48,7 +49,7 @@ void CalendarModel::LayOut(const CalDate* pDate) {
 }
 
 bool CalendarModel::SetThreeYearMode(bool on) {
-    if (!m_sink.SavePages(false)) return false;
+    if (!m_pages.SavePages(false)) return false;
     m_bThreeYear = on;
     const CalDate selected = g_selDate;
     LayOut(&selected);
@@ -93,7 +94,7 @@ bool CalendarModel::Move(bool backward, int kind) {
 
 bool CalendarModel::MoveBy(bool backward, int n) {
     if (m_nCurGrid < 0) return false;
-    if (!m_sink.SavePages(false)) return false;
+    if (!m_pages.SavePages(false)) return false;
     const int b = m_nCurGrid;
     if (StepWithinMonth(b, backward, n)) return true;
     const int t = n == 1 ? (backward ? -1 : 1) : g_gridDates[b].IndexBeyondMonth(backward, 7);
@@ -124,7 +125,7 @@ void CalendarModel::ToggleHoliday() {
 
 bool CalendarModel::SaveAll(bool bClear) {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
-    return m_sink.SavePages(bClear);
+    return m_pages.SavePages(bClear);
 }
 
 bool CalendarModel::Click(int grid, int x, int y, bool ctrl) {
@@ -134,7 +135,7 @@ bool CalendarModel::Click(int grid, int x, int y, bool ctrl) {
         ToggleGridHoliday(grid, p);
         return true;
     }
-    if (m_sink.SavePages(false)) SelectDay(grid, p);
+    if (m_pages.SavePages(false)) SelectDay(grid, p);
     return true;
 }
 
@@ -166,13 +167,13 @@ void CalendarModel::OnDaySelected(int grid, int dayNumber) {
         g_pageDates[2].Shift(0, 0, 1, &g_pageDates[1]);
     }
     RefreshHolidayFlags();
-    m_sink.ShowDays(curRow, g_pageDates);
-    m_sink.FocusCurrentPage();
+    m_pages.ShowDays(curRow, g_pageDates);
+    m_pages.FocusCurrentPage();
 }
 
 void CalendarModel::OnHolidayChanged() {
     RefreshHolidayFlags();
-    m_sink.RepaintCaptions();
+    m_pages.RepaintCaptions(g_pageDates);
 }
 
 void CalendarModel::Refresh(int grid) {
@@ -219,15 +220,16 @@ bool CalendarModel::StepWithinMonth(int grid, bool backward, int n) {
 
 void CalendarModel::SaveHolidays(int grid) {
     MonthHolidays& holidays = m_holidays[grid];
-    for (;;) {
-        const IoStatus status = holidays.SaveHolidays();
-        if (status.ok()) return;
-        if (m_sink.RetryHolidaySave(grid, holidays, status)) continue;
-        CalDate month;
-        month.Set(holidays.year(), holidays.month(), 1);
-        holidays.LoadHolidays(month);
+    FailedWrite what;
+    what.what = FailedWrite::What::Holidays;
+    what.day.Set(holidays.year(), holidays.month(), 1);
+    what.path = holidays.path();
+    const auto discard = [&] {
+        holidays.LoadHolidays(what.day);
         m_layouts[grid].SetMarks(holidays);
         m_sink.GridChanged(grid);
-        return;
-    }
+    };
+    // Nothing here can be called off any more: Retry or Discard.
+    (void)SaveOrAsk([&] { return holidays.SaveHolidays(); }, discard, [&] { return holidays.FileText(); }, what,
+                    m_asker);
 }

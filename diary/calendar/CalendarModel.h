@@ -1,9 +1,11 @@
 #pragma once
 
 #include "diary/calendar/CalDate.h"
+#include "diary/calendar/CalendarPages.h"
 #include "diary/calendar/CalendarSink.h"
 #include "diary/calendar/HolidayStore.h"
 #include "diary/calendar/MonthLayout.h"
+#include "diary/calendar/SaveRule.h"
 
 // The program-wide dates. The calendar owns and changes them; everyone else reads them.
 extern CalDate g_selDate;       // the selected day
@@ -22,13 +24,14 @@ struct CellRef {
 // The calendar's rules, without a window: three month grids showing consecutive months (or,
 // in the three-year display, one month of three consecutive years), the selection, every
 // move through days, weeks, months and years inside 0001-01-01 .. 9999-12-31, and the
-// holiday marks of the grids. The window is reached through the sink.
+// holiday marks of the grids. The grids are painted through the sink; the page views are
+// reached through `pages`, and a holiday file that cannot be written is put to `asker`.
 class CalendarModel {
 public:
     static constexpr int kGrids = 3;
 
     // Zeroes the program-wide dates.
-    explicit CalendarModel(CalendarSink& sink);
+    CalendarModel(CalendarSink& sink, CalendarPages& pages, SaveAsker& asker);
 
     // Once, with the grid font's row height and column width.
     void Init(int rowHeight, int colWidth);
@@ -71,11 +74,12 @@ public:
     void ToggleGridHoliday(int grid, int a);
     void ShowSelection(int grid, bool on);
     bool StepWithinMonth(int grid, bool backward, int n);
-    // Writes the grid's changed marks; on failure the sink chooses retry or discard.
+    // Writes the grid's changed marks; on failure the user chooses retry or discard (which
+    // reads the marks back from the file).
     void SaveHolidays(int grid);
 
     // --- State, for the widgets and the tests.
-    bool threeYear() const { return m_bThreeYear; }
+    bool IsThreeYearMode() const { return m_bThreeYear; }
     int curGrid() const { return m_nCurGrid; }  // -1 when no grid shows the selected month
     CellRef todayCell() const { return m_todayCell; }
     CellRef selCell() const { return m_selCell; }
@@ -90,6 +94,8 @@ private:
     void LayOut(const CalDate* pDate);
 
     CalendarSink& m_sink;
+    CalendarPages& m_pages;
+    SaveAsker& m_asker;
     bool m_bThreeYear = false;
     int m_nCurGrid = -1;
     CellRef m_todayCell;

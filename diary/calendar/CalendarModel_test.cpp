@@ -16,8 +16,9 @@ namespace {
 constexpr int kH = 16;
 constexpr int kW = 18;
 
-// Records what the calendar asks of the window.
-class FakeSink : public CalendarSink {
+// Records what the calendar asks of the window: the grids' painting, the page views, and the
+// user when a holiday file cannot be written.
+class FakeSink : public CalendarSink, public CalendarPages, public SaveAsker {
 public:
     struct Shown {
         int curRow;
@@ -32,12 +33,16 @@ public:
         shown.push_back({nCurRow, {pDays[0], pDays[1], pDays[2]}});
     }
     void FocusCurrentPage() override { ++focusCalls; }
-    void RepaintCaptions() override { ++captionRepaints; }
+    void RepaintCaptions(const CalDate*) override { ++captionRepaints; }
     void GridChanged(int grid) override { gridsChanged.push_back(grid); }
     void CellChanged(int grid, int position) override { cellsChanged.push_back({grid, position}); }
-    bool RetryHolidaySave(int grid, const MonthHolidays& month, const IoStatus& status) override {
-        failures.push_back({grid, month.path(), status});
-        return onHolidayFailure ? onHolidayFailure() : false;
+    SaveChoice AskAfterFailedSave(const FailedWrite& write) override {
+        int grid = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (g_gridDates[i].SameMonth(write.day)) grid = i;
+        }
+        failures.push_back({grid, write.path, write.status});
+        return onHolidayFailure && onHolidayFailure() ? SaveChoice::Retry : SaveChoice::Discard;
     }
 
     struct Failure {
@@ -111,7 +116,7 @@ protected:
 
     CalendarTestFolder m_folder;
     FakeSink m_sink;
-    CalendarModel m_model{m_sink};
+    CalendarModel m_model{m_sink, m_sink, m_sink};
 };
 
 TEST_F(CalendarModelTest, StartUpOnToday) {
@@ -275,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, ShowDateCase, ::testing::ValuesIn(kShowCases));
 TEST_F(CalendarModelTest, ThreeYearDisplayOnTodayAndBack) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));
     ASSERT_TRUE(m_model.SetThreeYearMode(true));
-    EXPECT_TRUE(m_model.threeYear());
+    EXPECT_TRUE(m_model.IsThreeYearMode());
     EXPECT_EQ("1999-03 2000-03 2001-03 ", GridMonths());
     ExpectRows(2, "1999-03-15", "2000-03-15", "2001-03-15");
     EXPECT_EQ((CellRef{2, 15}), m_model.todayCell());
@@ -457,7 +462,7 @@ TEST_F(CalendarModelTest, StayingOnAPageThatCouldNotBeSavedChangesNothing) {
     EXPECT_FALSE(m_model.ShowDate(&other));
     EXPECT_FALSE(m_model.GoToday());
     EXPECT_FALSE(m_model.SetThreeYearMode(true));
-    EXPECT_FALSE(m_model.threeYear());
+    EXPECT_FALSE(m_model.IsThreeYearMode());
 
     EXPECT_EQ("2001-04-30", Text(g_selDate));
     EXPECT_EQ("2001-02 2001-03 2001-04 ", GridMonths());

@@ -66,7 +66,7 @@ void MonthHolidays::LoadHolidays(const CalDate& month) {
     m_isSep1752 = month.isSep1752;
     m_strHolPath = HolidayPath(month.year, month.month);
     m_marks = 0;
-    m_bDirty = 0;
+    m_bDirty = false;
 
     std::string text;
     if (!ReadWholeFile(m_strHolPath, &text).ok()) {
@@ -106,7 +106,7 @@ IoStatus MonthHolidays::SaveHolidays() {
         status = ReplaceFileAtomically(m_strHolPath, FileText());
     }
     if (status.ok()) {
-        m_bDirty = 0;
+        m_bDirty = false;
     }
     return status;
 }
@@ -116,7 +116,7 @@ void MonthHolidays::ToggleColour(int position) {
         return;
     }
     m_marks ^= 1u << position;
-    m_bDirty = 1;
+    m_bDirty = true;
 }
 
 bool MonthHolidays::IsMarked(int position) const {

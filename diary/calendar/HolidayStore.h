@@ -28,10 +28,10 @@ public:
     void LoadHolidays(const CalDate& month);
     // Writes the file when a mark changed since the last load or save: the year folder, then
     // an atomic replace. A failure keeps the marks dirty and says what failed and why.
-    IoStatus SaveHolidays();
+    [[nodiscard]] IoStatus SaveHolidays();
     void ToggleColour(int position);  // 1..monthLength; others are ignored
     bool IsMarked(int position) const;
-    bool dirty() const { return m_bDirty != 0; }
+    bool dirty() const { return m_bDirty; }
     const std::string& path() const { return m_strHolPath; }
 
     int year() const { return m_nYear; }
@@ -45,7 +45,7 @@ public:
 
 private:
     uint32_t m_marks = 0;
-    int m_bDirty = 0;
+    bool m_bDirty = false;
     int m_nYear = 0;
     int m_nMonth = 0;
     int m_nMonthLength = 0;

@@ -113,11 +113,12 @@ void CDayCaption::SetPosition(int nKind, int nRow) {
     setObjectName(QStringLiteral("dayCaption%1%2").arg(nKind).arg(nRow));
 }
 
-void CDayCaption::UpdateCaption(bool bShow, int nCurRow) {
-    const CalDate& d = g_pageDates[m_nRow];
+void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow) {
+    m_day = day;
+    const CalDate& d = m_day;
     m_strText = QString::fromStdString(CaptionDateText(d));
     m_nPlaceholderChars = static_cast<int>(CharsInFirstBytes(m_strText.toStdU16String(), kCaptionPlaceholderByte));
-    m_bToday = d.SameDay(g_today) != 0;
+    m_bToday = d.SameDay(g_today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
 }
@@ -150,7 +151,7 @@ void CDayCaption::paintEvent(QPaintEvent*) {
     DrawCell(p, r, m_strText, false, Qt::black, Qt::white);
     const QColor& mark = m_bToday ? kTodayColour : m_bCurrent ? kCurrentColour : kOtherColour;
     DrawCell(p, r, QStringLiteral(" "), false, Qt::black, mark);
-    const CalDate& d = g_pageDates[m_nRow];
+    const CalDate& d = m_day;
     r.setLeft(WeekdayLeft());
     DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false, d.holiday ? kHolidayColour : kWorkdayColour,
              Qt::white);

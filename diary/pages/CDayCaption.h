@@ -1,12 +1,14 @@
 #pragma once
 
+#include "diary/calendar/CalDate.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 // The grey raised strip above a day row: the colour mark (today, current row, other), the
-// date, the weekday in red (holiday) or blue, and the pane's label at the right. The day is
-// g_pageDates[row]; the caption only paints.
+// date, the weekday in red (holiday) or blue, and the pane's label at the right. It paints
+// the day it was last given.
 class CDayCaption : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +24,9 @@ public:
 
     void SetPosition(int nKind, int nRow);
     // Rebuilds the text and the marks from the row's day; the caller repaints.
-    void UpdateCaption(bool bShow, int nCurRow);
+    void UpdateCaption(const CalDate& day, bool bShow, int nCurRow);
 
+    const CalDate& day() const { return m_day; }
     const QString& text() const { return m_strText; }
     bool IsShown() const { return m_bShow; }
     bool IsCurrent() const { return m_bCurrent; }
@@ -42,6 +45,7 @@ private:
     bool m_bShow = false;
     bool m_bCurrent = false;
     bool m_bToday = false;
+    CalDate m_day;
     QString m_strText;
     int m_nPlaceholderChars = 0;
 };

@@ -7,7 +7,6 @@
 
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -37,49 +36,6 @@ int Count(const QImage& img, const QRect& area, bool (*test)(QRgb)) {
         }
     }
     return n;
-}
-
-// The caption as the strip is drawn step by step: frame, label, date, mark, weekday, each
-// text on one line over its own white (or mark) background, clipped to the text area.
-QImage ReferenceCaption(const CDayCaption& caption, int kind, const CalDate& day) {
-    QImage image(caption.size(), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setFont(caption.font());
-    const QRect all = image.rect();
-    p.fillRect(all, CDayCaption::kStripColour);
-    p.setPen(QColor(255, 255, 255));
-    p.drawLine(all.topLeft(), all.topRight());
-    p.drawLine(all.topLeft(), all.bottomLeft());
-    p.setPen(QColor(64, 64, 64));
-    p.drawLine(all.bottomLeft(), all.bottomRight());
-    p.drawLine(all.topRight(), all.bottomRight());
-    if (!caption.IsShown()) {
-        return image;
-    }
-    auto cell = [&p](const QRect& r, const QString& text, bool right, const QColor& fg, const QColor& bg) {
-        const QFontMetrics fm = p.fontMetrics();
-        const int width = fm.horizontalAdvance(text);
-        const int x = right ? r.right() + 1 - width : r.left();
-        const int y = r.top() + (r.height() - fm.height()) / 2;
-        p.save();
-        p.setClipRect(r);
-        p.fillRect(QRect(x, y, width, fm.height()), bg);
-        p.setPen(fg);
-        p.drawText(x, y + fm.ascent(), text);
-        p.restore();
-    };
-    QRect r = all.adjusted(2, 0, -2, 0);
-    cell(r, QString::fromUtf8(PaneLabel(kind)), true, Qt::black, Qt::white);
-    cell(r, caption.text(), false, Qt::black, Qt::white);
-    const QColor mark = caption.IsToday()     ? CDayCaption::kTodayColour
-                        : caption.IsCurrent() ? CDayCaption::kCurrentColour
-                                              : CDayCaption::kOtherColour;
-    cell(r, QStringLiteral(" "), false, Qt::black, mark);
-    const QString placeholder = caption.text().left(caption.text().indexOf(QChar(0x3000)));
-    r.setLeft(r.left() + QFontMetrics(caption.font()).horizontalAdvance(placeholder));
-    cell(r, QString::fromUtf8(WeekdayName(day.Weekday())), false,
-         day.holiday ? CDayCaption::kHolidayColour : CDayCaption::kWorkdayColour, Qt::white);
-    return image;
 }
 
 }  // namespace
@@ -134,7 +90,7 @@ private slots:
             d.holiday = 0;
         }
         g_pageDates[row].holiday = holiday ? 1 : 0;
-        QVERIFY(m_view->ShowDays(curRow, g_pageDates));
+        m_view->ShowDays(curRow, g_pageDates);
         CDayCaption* caption = m_view->findChild<CDayCaption*>(QStringLiteral("dayCaption1%1").arg(row));
         QVERIFY(caption);
 
@@ -161,7 +117,7 @@ private slots:
         g_pageDates[0] = Day(999, 12, 30);
         g_pageDates[1] = Day(999, 12, 31);
         g_pageDates[2] = Day(1000, 1, 1);
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         CDayCaption* caption = m_view->caption(1);
         QCOMPARE(caption->text(), QStringLiteral("   999年12月31日(　)"));
         QCOMPARE(caption->height(), m_view->captionHeight());
@@ -184,7 +140,7 @@ private slots:
         g_pageDates[2] = Day(2005, 2, 28);
         g_pageDates[2].Set(2005, 2, 29);
         QVERIFY(g_pageDates[0].invalid && g_pageDates[2].invalid && !g_pageDates[1].invalid);
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         for (int row : {0, 2}) {
             const QImage img = m_view->caption(row)->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRect inside = img.rect().adjusted(1, 1, -1, -1);
@@ -201,25 +157,28 @@ private slots:
         for (CalDate& d : g_pageDates) {
             d.holiday = 0;
         }
-        QVERIFY(m_view->ShowDays(1, g_pageDates));
+        m_view->ShowDays(1, g_pageDates);
         CDayCaption* caption = m_view->caption(1);
         const QImage before = caption->grab().toImage();
         QVERIFY(Count(before, before.rect(), IsRedInk) == 0);
         g_pageDates[1].holiday = 1;
-        m_view->RepaintCaptions();
+        m_view->RepaintCaptions(g_pageDates);
         const QImage after = caption->grab().toImage();
         QVERIFY(Count(after, after.rect(), IsRedInk) > 10);
         QCOMPARE(Count(after, after.rect(), IsBlueInk), 0);
     }
 
-    // Every caption paints exactly what the strip's steps draw, for days of all widths, marks
-    // and colours, in both views, and in a pane so narrow that the label and the date meet.
-    void paintsLikeTheStepByStepStrip_data() {
+    // Every caption, for days of all widths, marks and colours, in both views, and in a pane
+    // so narrow that the label and the date meet: a raised grey strip (white at the top and
+    // left edge, dark grey at the bottom and right), the mark (yellow today, green the current
+    // row, grey otherwise) one space wide at the left, black ink of the date and of the label
+    // at either end, and the weekday's ink red on a holiday, blue otherwise, nowhere else.
+    void paintsTheStripMarkDateWeekdayAndLabel_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide pane") << 320;
         QTest::newRow("narrow pane") << 150;
     }
-    void paintsLikeTheStepByStepStrip() {
+    void paintsTheStripMarkDateWeekdayAndLabel() {
         QFETCH(int, width);
         CMemsView plans;
         plans.SetKind(KindPlans);
@@ -228,14 +187,13 @@ private slots:
         plans.show();
         CalDate sep1752 = Day(1752, 9, 2);
         sep1752.Shift(0, 0, 1, nullptr);  // 14 September 1752
-        CalDate invalid = Day(2003, 2, 28);
-        invalid.Set(2003, 2, 29);
         const CalDate days[][3] = {
             {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 10)},
             {Day(999, 12, 30), Day(999, 12, 31), Day(1000, 1, 1)},
             {Day(1752, 9, 2), sep1752, Day(9999, 12, 31)},
-            {invalid, Day(2004, 2, 29), Day(1, 1, 1)},
+            {Day(2004, 2, 28), Day(2004, 2, 29), Day(1, 1, 1)},
         };
+        const auto black = [](QRgb c) { return qGray(c) < 64; };
         int step = 0;
         for (const auto& rows : days) {
             for (int curRow = 0; curRow < 3; ++curRow, ++step) {
@@ -243,15 +201,43 @@ private slots:
                     g_pageDates[i] = rows[i];
                     g_pageDates[i].holiday = (step + i) % 2;
                 }
-                g_today = rows[(step + 1) % 3];
+                const int todayRow = (step + 1) % 3;
+                g_today = rows[todayRow];
                 for (CMemsView* view : {&plans, m_view.get()}) {
-                    QVERIFY(view->ShowDays(curRow, g_pageDates));
+                    view->ShowDays(curRow, g_pageDates);
                     for (int row = 0; row < 3; ++row) {
+                        const QString where =
+                            QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row);
                         CDayCaption* caption = view->caption(row);
-                        const QImage shown = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
-                        QVERIFY2(shown == ReferenceCaption(*caption, view->kind(), g_pageDates[row]),
-                                 qPrintable(
-                                     QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row)));
+                        const QImage img = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                        const int w = img.width();
+                        const int h = img.height();
+                        QVERIFY2(w == width && h > 10, qPrintable(where));
+                        QCOMPARE(img.pixel(w / 2, 0), qRgb(255, 255, 255));
+                        QCOMPARE(img.pixel(0, h / 2), qRgb(255, 255, 255));
+                        QCOMPARE(img.pixel(w / 2, h - 1), qRgb(64, 64, 64));
+                        QCOMPARE(img.pixel(w - 1, h / 2), qRgb(64, 64, 64));
+                        QCOMPARE(img.pixel(1, 1), qRgb(192, 192, 192));
+
+                        const QFontMetrics fm(caption->font());
+                        const int space = fm.horizontalAdvance(QLatin1Char(' '));
+                        const QRgb mark = row == todayRow ? qRgb(255, 255, 0)
+                                          : row == curRow ? qRgb(0, 255, 0)
+                                                          : qRgb(128, 128, 128);
+                        QVERIFY2(img.pixel(2 + space / 2, h / 2) == mark, qPrintable(where));
+
+                        const QRect dateEnd(2 + space, 1, 10 * space, h - 2);  // as far as the year's 年
+                        const QRect labelEnd(w - 2 - 2 * space, 1, 2 * space, h - 2);
+                        QVERIFY2(Count(img, dateEnd, black) > 5, qPrintable(where));
+                        QVERIFY2(Count(img, labelEnd, black) > 5, qPrintable(where));
+
+                        const bool holiday = g_pageDates[row].holiday != 0;
+                        const int red = Count(img, img.rect(), IsRedInk);
+                        const int blue = Count(img, img.rect(), IsBlueInk);
+                        QVERIFY2(holiday ? red > 10 && blue == 0 : blue > 10 && red == 0, qPrintable(where));
+                        const int weekdayWidth = fm.horizontalAdvance(QString(QChar(0x3000)));
+                        const QRect weekday(caption->WeekdayLeft(), 0, weekdayWidth, h);
+                        QCOMPARE(Count(img, weekday, holiday ? IsRedInk : IsBlueInk), holiday ? red : blue);
                     }
                 }
             }

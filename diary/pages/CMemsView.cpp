@@ -8,9 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputMethod>
-#include <QMessageBox>
 #include <QPalette>
-#include <QPushButton>
 #include <QResizeEvent>
 
 CMemsView* g_pPageView[2] = {};
@@ -66,22 +64,19 @@ void CMemsView::resizeEvent(QResizeEvent* event) {
     }
 }
 
-bool CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
-    // Every row is saved first; then each shown row's text is replaced by its new page in one
-    // step (emptied only where there is no file), and a hidden row is emptied.
-    if (!SavePages(false)) {
-        return false;
-    }
+void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
+    // Each shown row's text is replaced by its new page in one step (emptied only where there
+    // is no file); a hidden row is emptied.
     m_nCurRow = nCurRow;
     for (int i = 0; i < 3; ++i) {
         if (pDays[i].invalid) {
-            m_bHidden[i] = 1;
+            m_bHidden[i] = true;
             m_edit[i]->hide();
         } else if (m_bHidden[i]) {
-            m_bHidden[i] = 0;
+            m_bHidden[i] = false;
             m_edit[i]->show();
         }
-        m_caption[i]->UpdateCaption(!m_bHidden[i], nCurRow);
+        m_caption[i]->UpdateCaption(pDays[i], !m_bHidden[i], nCurRow);
         m_caption[i]->update();
         if (m_bHidden[i]) {
             m_edit[i]->ClearPage();
@@ -89,61 +84,33 @@ bool CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
     }
-    return true;
 }
 
-bool CMemsView::SavePages(bool bClear) {
+IoStatus CMemsView::SaveRow(int nRow) {
+    return m_edit[nRow]->SavePage(false);
+}
+
+std::string CMemsView::UnsavedBytes(int nRow) const {
+    return m_edit[nRow]->UnsavedBytes();
+}
+
+void CMemsView::DiscardRow(int nRow) {
+    m_edit[nRow]->DiscardChange();
+}
+
+CalDate CMemsView::RowDay(int nRow) const {
+    return m_edit[nRow]->page().day();
+}
+
+void CMemsView::ClearRows() {
+    for (CPageEdit* edit : m_edit) edit->ClearPage();
+}
+
+void CMemsView::RepaintCaptions(const CalDate* pDays) {
     for (int i = 0; i < 3; ++i) {
-        for (;;) {
-            const IoStatus status = m_edit[i]->SavePage(false);
-            if (status.ok()) {
-                break;
-            }
-            const SaveChoice choice = AskAfterFailedSave(i, status);
-            if (choice == SaveChoice::Cancel) {
-                return false;
-            }
-            if (choice == SaveChoice::Discard) {
-                m_edit[i]->DiscardChange();
-                break;
-            }
-        }
-    }
-    if (bClear) {
-        for (CPageEdit* edit : m_edit) {
-            edit->ClearPage();
-        }
-    }
-    return true;
-}
-
-CMemsView::SaveChoice CMemsView::AskAfterFailedSave(int nRow, const IoStatus& status) {
-    const CalDate& day = m_edit[nRow]->page().day();
-    const QString label = QString::fromUtf8(PaneLabel(m_nKind)).trimmed();
-    const QString text =
-        QStringLiteral("%1年%2月%3日の%4を保存できませんでした。\n%5\n\n"
-                       "もう一度試すか、この変更を破棄するか、キャンセルしてこの日の編集を続けてください。")
-            .arg(day.year)
-            .arg(day.month)
-            .arg(day.DayNumber())
-            .arg(label, QString::fromStdString(status.Message()));
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), text,
-                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, window());
-    box.setObjectName(QStringLiteral("saveFailedBox"));
-    box.setDefaultButton(QMessageBox::Retry);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
-    case QMessageBox::Retry: return SaveChoice::Retry;
-    case QMessageBox::Discard: return SaveChoice::Discard;
-    default: return SaveChoice::Cancel;
-    }
-}
-
-void CMemsView::RepaintCaptions() {
-    for (int i = 0; i < 3; ++i) {
-        if (!m_bHidden[i]) {
-            m_caption[i]->update();
-        }
+        if (m_bHidden[i]) continue;
+        m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow);
+        m_caption[i]->update();
     }
 }
 

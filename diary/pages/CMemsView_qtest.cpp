@@ -2,10 +2,12 @@
 // a change of day, a failed save, refused characters, read-only pages and the focus.
 #include "common/platform/Cp932.h"
 #include "common/platform/TestDir.h"
+#include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -132,12 +134,17 @@ private slots:
         layout->addWidget(m_diary);
         m_plans->SetKind(KindPlans);
         m_diary->SetKind(KindDiary);
+        m_asker = std::make_unique<CSaveFailureBox>(m_window.get());
+        m_road = std::make_unique<DayChange>(*m_asker);
+        m_road->SetViews(m_plans, m_diary);
         m_window->resize(500, 301);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     void cleanup() {
         m_window.reset();
+        m_road.reset();
+        m_asker.reset();
         m_dir.reset();
     }
 
@@ -171,8 +178,12 @@ private slots:
         QFETCH(int, height);
         m_window->resize(500, height);
         QTRY_COMPARE(m_plans->height(), height);
+        // The test machine's font is 9-point IPAGothic, 12 pixels: a line of 13 pixels without
+        // leading, and a caption a third higher than a line.
         const QFontMetrics fm(m_plans->font());
-        const int caption = ((fm.height() + fm.leading()) * 4) / 3;
+        QCOMPARE(QFontInfo(m_plans->font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(fm.height() + fm.leading(), 13);
+        const int caption = 17;
         const int row = height / 3;
         QCOMPARE(m_plans->captionHeight(), caption);
         QCOMPARE(m_plans->rowHeight(), row);
@@ -232,7 +243,7 @@ private slots:
         g_pageDates[0] = first;
         g_pageDates[1] = second;
         g_pageDates[2] = third;
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         for (int i = 0; i < 3; ++i) {
             const bool h = (hidden >> i) & 1;
             QCOMPARE(m_plans->IsHidden(i), h);
@@ -242,7 +253,7 @@ private slots:
         }
         // A hidden row that is given a valid day again is shown and loaded.
         SelectAround(2001, 3, 10);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         for (int i = 0; i < 3; ++i) {
             QVERIFY(!m_plans->IsHidden(i));
             QVERIFY(!m_plans->edit(i)->isHidden());
@@ -253,8 +264,7 @@ private slots:
 
     void typedTextIsWrittenAtTheNextDay() {
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QVERIFY(!fs::exists("2001"));  // showing creates nothing
         CPageEdit* edit = m_plans->edit(1);
         QVERIFY(!edit->IsModified());
@@ -263,8 +273,7 @@ private slots:
         QCOMPARE(edit->toPlainText(), QStringLiteral("会議 10:00\nｶｲｷﾞ"));
 
         SelectAround(2001, 2, 8);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QCOMPARE(ReadBytes("2001/02/05.pla"), Cp932("会議 10:00\r\nｶｲｷﾞ"));
         QVERIFY(!fs::exists("2001/02/05.dia"));
         QVERIFY(!fs::exists("2001/02/07.pla"));
@@ -275,10 +284,10 @@ private slots:
         const auto written = fs::last_write_time("2001/02/05.pla");
         fs::last_write_time("2001/02/05.pla", written - std::chrono::hours(1));
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QCOMPARE(edit->toPlainText(), QStringLiteral("会議 10:00\nｶｲｷﾞ"));
         SelectAround(2001, 2, 6);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QCOMPARE(fs::last_write_time("2001/02/05.pla"), written - std::chrono::hours(1));
     }
 
@@ -298,7 +307,7 @@ private slots:
             WriteBytes("2001/02/06.pla", "next");
         }
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         CPageEdit* edit = m_plans->edit(1);
         Type(edit, QStringLiteral("abc"));
         for (int i = 0; deleteAgain && i < 3; ++i) {
@@ -308,7 +317,7 @@ private slots:
         QVERIFY(edit->document()->isUndoAvailable());
 
         SelectAround(2001, 2, 6);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QCOMPARE(ReadBytes("2001/02/05.pla"), deleteAgain ? std::string() : std::string("abc"));
         QCOMPARE(edit->toPlainText(), nextHasFile ? QStringLiteral("next") : QString());
         QVERIFY(!edit->IsModified());
@@ -366,7 +375,7 @@ private slots:
         QScrollBar* bar = m_plans->edit(1)->verticalScrollBar();
         for (int day : {5, 6, 7, 5, 7, 6}) {
             SelectAround(2001, 2, day);
-            QVERIFY(m_plans->ShowDays(1, g_pageDates));
+            QVERIFY(ChangeDay());
             QCoreApplication::processEvents();
             QCOMPARE(bar->maximum() > 0, day == 5);
             const QRect r(bar->mapTo(m_window.get(), QPoint(0, 0)), bar->size());
@@ -422,13 +431,13 @@ private slots:
     void deletedTextLeavesAnEmptyFile() {
         WriteBytes("2001/02/05.dia", "old\r\n");
         SelectAround(2001, 2, 5);
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         CPageEdit* edit = m_diary->edit(1);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QVERIFY(edit->IsModified());
         SelectAround(2001, 2, 9);
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QVERIFY(fs::exists("2001/02/05.dia"));
         QCOMPARE(fs::file_size("2001/02/05.dia"), std::uintmax_t(0));
     }
@@ -449,7 +458,7 @@ private slots:
         QFETCH(bool, written);
         WriteBytes("2001", "a file where the year folder should be");
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         CPageEdit* edit = m_plans->edit(1);
         Type(edit, QStringLiteral("typed"));
 
@@ -460,7 +469,7 @@ private slots:
         }
         AnswerMessageBox(static_cast<QMessageBox::StandardButton>(answer), &seen, removeCause);
         SelectAround(2001, 2, 20);
-        QCOMPARE(m_plans->ShowDays(1, g_pageDates), moved);
+        QCOMPARE(ChangeDay(), moved);
         QVERIFY2(seen.startsWith(QStringLiteral("Videvuva|")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("2001年2月5日の予定")), qPrintable(seen));
         QVERIFY2(seen.contains(QStringLiteral("2001")), qPrintable(seen));
@@ -500,7 +509,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(bool, refused);
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         CPageEdit* edit = m_plans->edit(1);
         QSignalSpy notes(m_plans, &CMemsView::statusMessage);
         if (how == QLatin1String("type")) {
@@ -525,7 +534,7 @@ private slots:
         WriteBytes("2001/02/05.pla", std::string("before\0after", 12));
         SelectAround(2001, 2, 5);
         QSignalSpy notes(m_plans, &CMemsView::statusMessage);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         CPageEdit* edit = m_plans->edit(1);
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->toPlainText(), QStringLiteral("before"));
@@ -536,7 +545,7 @@ private slots:
         // The next day's page is read-only too, for another reason.
         WriteBytes("2001/02/06.pla", "ok\x81\x20");
         SelectAround(2001, 2, 6);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QCOMPARE(ReadBytes("2001/02/05.pla"), std::string("before\0after", 12));
         QVERIFY(edit->isReadOnly());
         QCOMPARE(edit->textInteractionFlags(), Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -544,7 +553,7 @@ private slots:
         Type(edit, QStringLiteral("more"));
         QVERIFY(!edit->IsModified());
         SelectAround(2001, 2, 7);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         QVERIFY(!edit->isReadOnly());  // the next day's page is editable again
         QCOMPARE(edit->textInteractionFlags(), Qt::TextEditorInteraction);
         Type(edit, QStringLiteral("x"));
@@ -564,8 +573,7 @@ private slots:
         WriteBytes("2001/02/06.pla", std::string("plans\0", 6));
         WriteBytes("2001/02/06.dia", "diary\x81\x20");
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
 
         // From another page the focus goes straight to the current plans page.
         m_diary->edit(2)->setFocus();
@@ -581,8 +589,7 @@ private slots:
         Type(m_plans->edit(1), QStringLiteral("typed"));
         g_pLastView = m_diary;
         SelectAround(2001, 2, 6);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
         notes.clear();
         m_plans->FocusCurrentPage(0, 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
@@ -600,8 +607,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         WriteBytes("2001/02/05.pla", "\x93\xfa\x8b\x4c\r\nfind me");  // 日記 CR LF find me
         SelectAround(2001, 2, 5);
-        QVERIFY(m_plans->ShowDays(1, g_pageDates));
-        QVERIFY(m_diary->ShowDays(1, g_pageDates));
+        QVERIFY(ChangeDay());
 
         // Before any page had the focus, a view gives it to its current row.
         g_pLastPage = nullptr;
@@ -631,7 +637,17 @@ private slots:
 
 private:
     std::unique_ptr<TestDir> m_dir;
+    // The change of day as the calendar asks for it: every changed page of both views written
+    // (a failure put to the user), then the days of g_pageDates shown, row 1 current.
+    bool ChangeDay() {
+        if (!m_road->SavePages(false)) return false;
+        m_road->ShowDays(1, g_pageDates);
+        return true;
+    }
+
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<CSaveFailureBox> m_asker;
+    std::unique_ptr<DayChange> m_road;
     CMemsView* m_plans = nullptr;
     CMemsView* m_diary = nullptr;
 };

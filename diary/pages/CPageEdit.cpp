@@ -146,6 +146,15 @@ IoStatus CPageEdit::SavePage(bool bClear) {
     return IoStatus::Success();
 }
 
+std::string CPageEdit::UnsavedBytes() const {
+    const QString text = toPlainText();
+    std::string bytes;
+    (void)m_page.text().BytesFromEditText(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+        &bytes);
+    return bytes;
+}
+
 void CPageEdit::DiscardChange() {
     ShowText(m_page.DisplayText());
 }

@@ -27,7 +27,9 @@ public:
     void LoadPage(const CalDate& day, const char* strExt);
     // Writes a changed page to the file of the day it shows, then empties the edit when
     // bClear. A failure leaves text and modification as they were and says why.
-    IoStatus SavePage(bool bClear);
+    [[nodiscard]] IoStatus SavePage(bool bClear);
+    // The bytes SavePage would write for the text shown now.
+    std::string UnsavedBytes() const;
     // Drops the change: the text goes back to the page as it was loaded or last saved.
     void DiscardChange();
     // Empties the edit; it then shows no day and writes nothing.

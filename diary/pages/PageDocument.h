@@ -25,7 +25,7 @@ public:
     // Writes the edit's text to the file of the day shown. The caller asks only for a page
     // the user changed. A page that shows no day is never written (success, nothing done);
     // a read-only page is refused. On success the written bytes become the loaded text.
-    IoStatus SavePage(std::u16string_view editText);
+    [[nodiscard]] IoStatus SavePage(std::u16string_view editText);
 
     bool HasDay() const { return !m_strPath.empty(); }
     bool FileExisted() const { return m_bFileExisted; }

@@ -18,13 +18,13 @@ extern int g_bIndexStale;
 
 // Reads a page file whole. *text ends at the file's first NUL; *nulAt is its offset, or
 // std::string::npos when there is none.
-IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
+[[nodiscard]] IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
 
 // The same into a buffer that the caller keeps between reads (it only grows): *length bytes
 // of the file, the whole file, NUL bytes included. The fast way for a change of day.
-IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
+[[nodiscard]] IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
 
 // Writes a page: makes the year and month folders when missing, then replaces the file
 // atomically (an empty text leaves a file of length zero). Sets g_bIndexStale, also when
 // the write fails: the caller keeps the page changed and may try again.
-IoStatus WritePageFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] IoStatus WritePageFile(const std::string& path, std::string_view bytes);

@@ -1,15 +1,21 @@
 #include "diary/shell/CDiaryApp.h"
 
 #include "common/platform/DataFolder.h"
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/ActivationChannel.h"
+#include "diary/calendar/CCalsView.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/RecoveryAsker.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CMainFrame.h"
+#include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 namespace {
 
@@ -54,9 +60,13 @@ bool CDiaryApp::InitInstance() {
         return false;
     }
     connect(m_pMainWnd.get(), &CMainFrame::aboutRequested, this, &CDiaryApp::OnAppAbout);
+    m_pMainWnd->WriteAsker().SetAfterAnswer([this] {
+        if (m_bEnding) QTimer::singleShot(0, this, &CDiaryApp::EndProgram);
+    });
     // Always the normal show, whatever the program was started with.
     m_pMainWnd->setWindowState(Qt::WindowNoState);
     m_pMainWnd->show();
+    QTimer::singleShot(0, this, &CDiaryApp::OfferRecovery);
     return true;
 }
 
@@ -103,18 +113,47 @@ void CDiaryApp::OnActivationRequested() {
 void CDiaryApp::OnTerminationSignal() {
     while (m_signals.TakeSignal() != 0) {
     }
-    // As a close by the user: a modal box first, then the window, which saves.
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    if (m_pMainWnd && !m_pMainWnd->StateSaved()) {
-        m_pMainWnd->close();
+    EndProgram();
+}
+
+// Told to end from outside: everything is saved as at a close, and what cannot be written is
+// kept as a recovery copy instead of being asked about, so that nothing holds the end up and
+// nothing is lost. A failure box that is open already keeps waiting for its answer; the end
+// goes ahead after it (see the asker's SetAfterAnswer in InitInstance).
+void CDiaryApp::EndProgram() {
+    if (!m_pMainWnd || m_pMainWnd->StateSaved()) {
+        QCoreApplication::quit();
         return;
     }
-    QCoreApplication::quit();
+    m_bEnding = true;
+    m_pMainWnd->EndWithoutAsking();
+    if (m_pMainWnd->WriteAsker().IsAsking()) return;
+    // Any other dialog holds nothing unsaved: it goes, as at a close by the user.
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    m_pMainWnd->close();
 }
 
 void CDiaryApp::OnCommitDataRequest(QSessionManager& manager) {
+    if (!m_pMainWnd || m_pMainWnd->StateSaved()) return;
+    // Nobody is there to answer a box: what cannot be written becomes a recovery copy.
+    const bool unattended = !manager.allowsInteraction();
+    if (unattended) m_pMainWnd->EndWithoutAsking();
     // The session may still be called off, so the pages stay shown.
-    if (m_pMainWnd && !m_pMainWnd->StateSaved() && !m_pMainWnd->SaveState(false)) manager.cancel();
+    if (!m_pMainWnd->SaveState(false)) manager.cancel();
+    if (unattended && !m_bEnding) m_pMainWnd->WriteAsker().EndWithoutAsking({});
+}
+
+void CDiaryApp::OfferRecovery() {
+    std::vector<RecoveryEntry> kept;
+    if (!m_pMainWnd || !ListRecovery(g_strCurDir, &kept).ok() || kept.empty()) return;
+    CRecoveryDlg dlg(std::move(kept), m_pMainWnd.get());
+    if (dlg.Count() == 0) return;
+    dlg.exec();
+    // The pages and holiday marks on screen are read again from their files.
+    if (dlg.SavedAny() && g_pCalsView) {
+        const CalDate selected = g_selDate;
+        (void)g_pCalsView->ShowDate(&selected);
+    }
 }
 
 void CDiaryApp::OnAppAbout() {

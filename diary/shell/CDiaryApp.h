@@ -34,6 +34,8 @@ public:
     // then been asked to come to the front, or the error box has been shown).
     bool IsAnotherInstanceRunning();
     void OnAppAbout();
+    // Offers the recovery copies of this data folder that the last end left, if any.
+    void OfferRecovery();
 
     CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
     const InstanceLock& Lock() const { return m_hMutex; }
@@ -45,6 +47,7 @@ signals:
 private:
     void OnActivationRequested();
     void OnTerminationSignal();
+    void EndProgram();
     void OnCommitDataRequest(QSessionManager& manager);
 
     InstanceLock m_hMutex;
@@ -53,4 +56,5 @@ private:
     QSocketNotifier* m_pSignalNotifier = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     bool m_bFailed = false;
+    bool m_bEnding = false;  // told to end from outside: the end goes ahead after any answer
 };

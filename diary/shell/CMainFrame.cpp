@@ -4,10 +4,14 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
+#include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/RecoveryAsker.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/DayChange.h"
 #include "diary/search/CSearchCombo.h"
+#include "diary/search/SearchRequest.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -94,6 +99,9 @@ CMainFrame::~CMainFrame() {
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     for (const auto& c : m_focusWatch) disconnect(c);
     m_focusWatch.clear();
+    if (g_pCalsView) disconnect(g_pCalsView, nullptr, this, nullptr);
+    // The panes go first, while the road and the asker they use still exist.
+    std::unique_ptr<QWidget> panes(takeCentralWidget());
 }
 
 void CMainFrame::FailNextLoadForTesting() {
@@ -134,9 +142,12 @@ bool CMainFrame::LoadFrame() {
 }
 
 bool CMainFrame::CreateClient() {
+    m_saveBox = std::make_unique<CSaveFailureBox>(this);
+    m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
+    m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
-    auto* cals = new CCalsView(m_wndSplitter);
+    auto* cals = new CCalsView(*m_dayChange, *m_saveAsker, m_wndSplitter);
     auto* plans = new CMemsView(m_wndSplitter);
     auto* diary = new CMemsView(m_wndSplitter);
     if (cals->objectName().isEmpty()) cals->setObjectName(QStringLiteral("calsView"));
@@ -154,6 +165,8 @@ bool CMainFrame::CreateClient() {
     g_pPageView[1] = diary;
     plans->SetKind(0);
     diary->SetKind(1);
+    m_dayChange->SetViews(plans, diary);
+    connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
     connect(diary, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
@@ -311,6 +324,21 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
 }
 
+bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
+    if (pDate == nullptr || g_pCalsView == nullptr) return false;
+    if (pDate->invalid) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"), QStringLiteral("日付が不正です。"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("invalidDateBox"));
+        box.exec();
+        return false;
+    }
+    if (!g_pCalsView->ShowDate(pDate)) return false;
+    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && g_pPageView[pHit->nKind] != nullptr)
+        g_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
+    return true;
+}
+
 Placement CMainFrame::CurrentPlacement() const {
     Placement p = m_placement;
     const QRect r = normalGeometry();
@@ -326,6 +354,10 @@ Placement CMainFrame::CurrentPlacement() const {
         p.w1 = sizes[1];
     }
     return p;
+}
+
+void CMainFrame::EndWithoutAsking() {
+    m_saveAsker->EndWithoutAsking(g_strCurDir);
 }
 
 bool CMainFrame::SaveState(bool bClear) {
@@ -435,8 +467,8 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_VIEW_THREEYEAR:
         // Refused when a page could not be saved and the user chose to stay: the display,
         // and so the check mark, stay as they were.
-        if (g_pCalsView->SetThreeYearMode(!m_bThreeYear)) m_bThreeYear = !m_bThreeYear;
-        CommandAction(id)->setChecked(m_bThreeYear);
+        (void)g_pCalsView->SetThreeYearMode(!g_pCalsView->IsThreeYearMode());
+        CommandAction(id)->setChecked(g_pCalsView->IsThreeYearMode());
         break;
     case ID_SHIFT_PREV_YEAR: g_pCalsView->Move(true, MoveYear); break;
     case ID_SHIFT_PREV_MONTH: g_pCalsView->Move(true, MoveMonth); break;

@@ -8,10 +8,14 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDateEdit;
+class CSaveFailureBox;
+class RecoveryAsker;
 class CSearchCombo;
+class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
@@ -19,6 +23,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 struct CalDate;
+struct SearchRequest;
 
 // The diary's one main window: menu, toolbar with the search box and the date field, status
 // bar, and the splitter with the calendar, the plans pane and the diary pane. Every command of
@@ -38,9 +43,19 @@ public:
     // placement is written then.
     bool SaveState(bool bClear = true);
     bool StateSaved() const { return m_bStateSaved; }
+    // The program has to end: from now on a page or holiday file that cannot be written is kept
+    // as a recovery copy instead of being put to the user.
+    void EndWithoutAsking();
+    // The asker of failed writes, for the end of the program.
+    RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
+
+    // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
+    // invalid date is answered with a message and changes nothing. True when the day was
+    // shown; false also when a page could not be saved and the user chose to stay.
+    bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
@@ -55,7 +70,6 @@ public:
 
     // The action that menu and toolbar share for a command.
     QAction* CommandAction(int id) const;
-    bool ThreeYear() const { return m_bThreeYear; }
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
@@ -88,11 +102,16 @@ private:
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
 
+    // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
+    // program has to end); the road of a change of day through the page views. They outlive
+    // the panes, which use them.
+    std::unique_ptr<CSaveFailureBox> m_saveBox;
+    std::unique_ptr<RecoveryAsker> m_saveAsker;
+    std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
-    bool m_bThreeYear = false;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

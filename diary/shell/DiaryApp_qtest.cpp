@@ -5,11 +5,16 @@
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/shell/CDiaryApp.h"
+#include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/Resource.h"
 
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/RecoveryStore.h"
 
 #include <signal.h>
 
@@ -31,6 +36,21 @@ void CloseModalWhenShown(const QString& name, bool* seen) {
             dialog->accept();
         else
             modal->close();
+    });
+    timer->start();
+}
+
+// Clicks the button `button` of the next dialog named `name` once it shows.
+void ClickWhenShown(const QString& name, const QString& button, bool* seen) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, button, seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != name) return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        if (auto* b = modal->findChild<QAbstractButton*>(button)) b->click();
     });
     timer->start();
 }
@@ -126,24 +146,131 @@ private slots:
         QCOMPARE(app.ExitInstance(), 0);
     }
 
-    // A page that cannot be written stops the close a signal asked for, when the user stays.
-    void terminationSignalWithAFailedSaveKeepsTheText() {
+    // A page that cannot be written when a signal ends the program is kept as a recovery copy,
+    // without a box that would hold the end up; the next start offers it, and saved to its day
+    // it is the page again.
+    void terminationSignalKeepsWhatCannotBeWritten() {
+        {
+            CDiaryApp app;
+            QVERIFY(app.InitInstance());
+            QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
+            QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03/15.pla"))));  // in the page's way
+            raise(SIGTERM);
+            QTRY_VERIFY(app.MainFrame()->StateSaved());
+            QVERIFY(!app.MainFrame()->isVisible());
+            QCOMPARE(app.ExitInstance(), 0);
+        }
+        std::vector<RecoveryEntry> kept;
+        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(kept[0].relPath), QStringLiteral("2001/03/15.pla"));
+        QCOMPARE(QByteArray::fromStdString(kept[0].bytes), QByteArray("kept"));
+
+        QVERIFY(QDir().rmdir(m_env->data(QStringLiteral("2001/03/15.pla"))));
+        bool offered = false;
+        ClickWhenShown(QStringLiteral("recoveryDlg"), QStringLiteral("recoverySave"), &offered);
+        CDiaryApp next;
+        QVERIFY(next.InitInstance());
+        QTRY_VERIFY(offered);
+        QTRY_COMPARE(g_pPageEdit[1]->toPlainText(), QStringLiteral("kept"));
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("kept"));
+        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
+        QVERIFY(kept.empty());
+        QCOMPARE(next.ExitInstance(), 0);
+    }
+
+    // A signal while a failure box waits for the user neither swaps the box nor answers it;
+    // once it is answered, the end goes ahead, and what could not be written is kept.
+    void aSignalWhileAFailureBoxIsOpenWaitsForItsAnswer() {
         CDiaryApp app;
         QVERIFY(app.InitInstance());
         QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
-        InjectWriteFaultForTesting(ENOSPC);
-        QString text;
-        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, &text);
-        raise(SIGTERM);
-        QTRY_VERIFY(!text.isEmpty());
-        QVERIFY(app.MainFrame()->isVisible());
-        QVERIFY(!app.MainFrame()->StateSaved());
-        QCOMPARE(g_pPageEdit[1]->toPlainText(), QStringLiteral("kept"));
-        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03/15.pla"))));
-        InjectWriteFaultForTesting(0);
-        QCOMPARE(app.ExitInstance(), 0);  // the end saves what the close could not
-        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("kept"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03/15.pla"))));
+        QPointer<QWidget> box;
+        int sameBoxAfterSignals = 0;
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(50);
+        connect(timer, &QTimer::timeout, [&, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!box) {
+                if (!modal || modal->objectName() != QStringLiteral("saveFailedBox")) return;
+                box = modal;
+                raise(SIGTERM);
+                return;
+            }
+            if (modal == box && box->isVisible()) ++sameBoxAfterSignals;
+            if (sameBoxAfterSignals == 2) raise(SIGTERM);
+            if (sameBoxAfterSignals < 4) return;
+            timer->stop();
+            timer->deleteLater();
+            static_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click();
+        });
+        timer->start();
+        app.MainFrame()->OnCommand(ID_MOVE_NEXT_DAY, false);  // the box opens in here
+        QCOMPARE(sameBoxAfterSignals, 4);
+        QCOMPARE(g_selDate.DayNumber(), 15);  // the user stayed
+        QTRY_VERIFY(app.MainFrame()->StateSaved());
+        QVERIFY(!app.MainFrame()->isVisible());
+        std::vector<RecoveryEntry> kept;
+        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(QByteArray::fromStdString(kept[0].bytes), QByteArray("typed"));
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // The offer: only copies of the diary's own files are listed, shown decoded; saving over a
+    // file written meanwhile asks first; Later keeps every copy.
+    void recoveryOfferShowsSavesAndKeeps() {
+        const std::string folder = g_strCurDir;
+        QVERIFY(WriteRecovery(folder, "2001/03/15.dia", "\x93\xfa\x8b\x4c\r\nline").ok());  // 日記 CR LF line
+        QVERIFY(WriteRecovery(folder, "2001/03.hol", "04\r\n").ok());
+        QVERIFY(WriteRecovery(folder, "../escape.pla", "never").ok());
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03"))));
+        QFile later(m_env->data(QStringLiteral("2001/03/15.dia")));
+        QVERIFY(later.open(QIODevice::WriteOnly) && later.write("written later") > 0);
+        later.close();
+        std::vector<RecoveryEntry> kept;
+        QVERIFY(ListRecovery(folder, &kept).ok());
+        CRecoveryDlg dlg(kept);
+        QCOMPARE(dlg.Count(), 2);
+        auto* list = dlg.findChild<QListWidget*>(QStringLiteral("recoveryList"));
+        QVERIFY(list);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("2001年3月の休日 (2001/03.hol)"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("2001年3月15日の日記 (2001/03/15.dia)"));
+
+        list->setCurrentRow(1);
+        QString shown;
+        auto* timer = new QTimer(&dlg);
+        timer->setInterval(10);
+        connect(timer, &QTimer::timeout, [&shown, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QStringLiteral("recoveryView")) return;
+            timer->stop();
+            shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("recoveryViewText"))->toPlainText();
+            modal->close();
+        });
+        timer->start();
+        dlg.findChild<QPushButton*>(QStringLiteral("recoveryShow"))->click();
+        QCOMPARE(shown, QStringLiteral("日記\nline"));
+
+        AnswerModalBox(QStringLiteral("recoveryReplaceBox"), QMessageBox::No);
+        dlg.findChild<QPushButton*>(QStringLiteral("recoverySave"))->click();
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.dia"))), QByteArray("written later"));
+        QCOMPARE(dlg.Count(), 2);
+        AnswerModalBox(QStringLiteral("recoveryReplaceBox"), QMessageBox::Yes);
+        dlg.findChild<QPushButton*>(QStringLiteral("recoverySave"))->click();
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.dia"))),
+                 QByteArray("\x93\xfa\x8b\x4c\r\nline"));
+        QCOMPARE(dlg.Count(), 1);
+        QVERIFY(dlg.SavedAny());
+
+        dlg.findChild<QPushButton*>(QStringLiteral("recoveryLater"))->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(ListRecovery(folder, &kept).ok());
+        QCOMPARE(kept.size(), std::size_t(2));  // the holidays and the copy that names no diary file
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03.hol"))));
     }
 
     // What a second copy's request does to the running window (the request itself crosses

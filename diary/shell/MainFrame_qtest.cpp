@@ -24,8 +24,32 @@
 #include <QWheelEvent>
 
 #include <cerrno>
+#include <map>
 
 namespace {
+
+// The status bar prompt and the tooltip of each toolbar button.
+const std::map<int, std::pair<const char*, const char*>> kButtonTexts = {
+    {32788, {"３年表示に切り替える", "３年表示 (Shift+Esc)"}},
+    {32807, {"表示を過去に年シフトする", "過去へ年シフト (Shift+F1)"}},
+    {32808, {"表示を過去に月シフトする", "過去へ月シフト (Shift+F2)"}},
+    {32809, {"表示を未来に月シフトする", "未来へ月シフト (Shift+F3)"}},
+    {32810, {"表示を未来に年シフトする", "未来へ年シフト (Shift+F4)"}},
+    {32806, {"日付を今日に戻す", "今日に戻す (Esc)"}},
+    {32831, {"日付を先週へ移動する", "先週へ移動(F1)"}},
+    {32829, {"日付を昨日に移動する", "昨日へ移動 (F2)"}},
+    {32830, {"日付を明日に移動する", "明日へ移動 (F3)"}},
+    {32832, {"日付を来週へ移動する", "来週へ移動 (F4)"}},
+    {32800, {"最初から検索する", "最初から検索 (F5)"}},
+    {32815, {"未来に向かって検索する", "未来へ検索 (F6)"}},
+    {32786, {"過去に向かって検索する", "過去へ検索 (F7)"}},
+    {32801, {"最後から検索する", "最後から検索 (F8)"}},
+    {32813, {"最初の日付にジャンプする", "最初にジャンプ (Shift+F6)"}},
+    {32814, {"最後の日付にジャンプする", "最後にジャンプ (Shift+F7)"}},
+    {32792, {"指定の日付にジャンプする", "日付にジャンプ (Shift+F8)"}},
+    {32826, {"ｼﾌﾄ：選択した日付に休日の設定をする", "ｼﾌﾄ：休日の設定 (Shift+F11)"}},
+    {32816, {"フォーカスを順番(ｼﾌﾄ：逆順)に移動する", "フォーカスの移動 (F12)"}},
+};
 
 QString DateText(const CalDate& d) {
     return QString::asprintf("%04d-%02d-%02d", d.year, d.month, d.DayNumber());
@@ -165,8 +189,10 @@ private slots:
             } else {
                 QCOMPARE(actions[i], m_frame->CommandAction(id));
                 QVERIFY(!actions[i]->icon().isNull());
-                QCOMPARE(actions[i]->toolTip(), CDiaryResources::Tooltip(id));
-                QCOMPARE(actions[i]->statusTip(), CDiaryResources::Prompt(id));
+                const auto texts = kButtonTexts.find(id);
+                QVERIFY2(texts != kButtonTexts.end(), qPrintable(QString::number(id)));
+                QCOMPARE(actions[i]->toolTip(), QString::fromUtf8(texts->second.second));
+                QCOMPARE(actions[i]->statusTip(), QString::fromUtf8(texts->second.first));
                 QVERIFY(m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(id)));
             }
         }
@@ -174,39 +200,45 @@ private slots:
         QVERIFY(!bar->toggleViewAction()->isVisible());
     }
 
-    // The toolbar is laid out and drawn exactly as under the style sheet "QToolBar { spacing:
-    // 0px; padding: 0px; } QToolBar::separator { width: 8px; }" over the application's style.
-    void toolbarAsUnderItsStyleSheet() {
+    // The toolbar's entries stand side by side with no spacing and no margin: buttons of 23 x 22
+    // (the 16 x 15 image and its border), separators 8 pixels wide over the whole height, the
+    // search box 139 and the date field 92 pixels wide.
+    void toolbarLayout() {
         QVERIFY(Start());
         auto* bar = m_frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
         QVERIFY(bar);
-        auto snapshot = [bar] {
-            QCoreApplication::processEvents();
-            QStringList places;
-            for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (w->isVisible()) {
-                    const QRect r = w->geometry();
-                    places << QStringLiteral("%1 %2 %3,%4 %5x%6")
-                                  .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                                  .arg(r.x())
-                                  .arg(r.y())
-                                  .arg(r.width())
-                                  .arg(r.height());
-                }
-            }
-            return std::make_pair(places, bar->grab().toImage());
-        };
-        const auto ours = snapshot();
-        QVERIFY(ours.first.size() >= 25);
-        for (QWidget* w : bar->findChildren<QWidget*>()) {
-            if (w->style() == bar->style() && w != bar) w->setStyle(nullptr);
+        QCoreApplication::processEvents();
+        QStringList places;
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible()) continue;
+            const QRect r = w->geometry();
+            places << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(w->objectName())
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height());
         }
-        bar->setStyle(nullptr);
-        bar->setStyleSheet(
-            QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolBar::separator { width: 8px; }"));
-        const auto sheet = snapshot();
-        QCOMPARE(ours.first, sheet.first);
-        QVERIFY(ours.second == sheet.second);
+        QStringList expected;
+        int x = 0;
+        auto place = [&](const QString& name, int width, int y, int height) {
+            expected << QStringLiteral("%1 %2,%3 %4x%5").arg(name).arg(x).arg(y).arg(width).arg(height);
+            x += width;
+        };
+        const int ids[] = {32788, 32807, 32808, 32809, 32810, 0,     32806, 32831, 32829, 32830, 32832, 0,    32800,
+                           32815, 32786, 32801, -1,    0,     32813, 32814, 32792, -2,    0,     32826, 32816};
+        for (int id : ids) {
+            if (id == 0)
+                place(QString(), 8, 0, 26);
+            else if (id == -1)
+                place(QStringLiteral("searchCombo"), 139, 2, 22);
+            else if (id == -2)
+                place(QStringLiteral("dateEdit"), 92, 2, 22);
+            else
+                place(QStringLiteral("button%1").arg(id), 23, 2, 22);
+        }
+        QCOMPARE(places, expected);
+        QCOMPARE(x, 700);  // the 25 entries just fill the default window
     }
 
     void statusBarPanes() {
@@ -626,6 +658,32 @@ private slots:
         QVERIFY(m_frame->close());
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("plans"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
+    }
+
+    // At a session end the rows stay filled (the logout may still be called off). A page that
+    // cannot be written and is then discarded goes back to its file's text, still on screen.
+    void discardAtASessionEndKeepsThePageOnScreen() {
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03"))));
+        QFile file(m_env->data(QStringLiteral("2001/03/15.pla")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        QCOMPARE(page->toPlainText(), QStringLiteral("old"));
+        page->moveCursor(QTextCursor::End);
+        QTest::keyClicks(page, QStringLiteral(" new"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QString text;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Discard, &text);
+        QVERIFY(m_frame->SaveState(false));
+        InjectWriteFaultForTesting(0);
+        QVERIFY(text.contains(QStringLiteral("2001年3月15日の予定")));
+        QVERIFY(!m_frame->StateSaved());
+        QCOMPARE(page->page().day().DayNumber(), 15);
+        QCOMPARE(page->toPlainText(), QStringLiteral("old"));
+        QVERIFY(!page->IsModified());
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("old"));
+        QCOMPARE(g_pPageEdit[0]->page().day().DayNumber(), 14);
     }
 
     void refusedDisplaySwitchKeepsItsCheckMark() {

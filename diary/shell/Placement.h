@@ -21,7 +21,7 @@ struct Placement {
     static Placement Read(const std::string& path, const std::string& section);
     // Writes x, y, cx, cy, w0, w1 in this order; `reset` writes the defaults instead (Shift
     // held at close). Stops at the first failure and returns it.
-    IoStatus Write(const std::string& path, const std::string& section, bool reset) const;
+    [[nodiscard]] IoStatus Write(const std::string& path, const std::string& section, bool reset) const;
 };
 
 // The settings file of the program: "Videvuva.ini" in the settings folder.

@@ -24,16 +24,18 @@
 
 class ShellTestEnv {
 public:
-    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run.
+    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run, recovery copies
+    // in <tmp>/state.
     explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
         : m_oldCwd(QDir::currentPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")) {
+          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")), m_oldState(qgetenv("XDG_STATE_HOME")) {
         m_dataDir = m_tmp.path() + QLatin1Char('/') + folder;
         QDir().mkpath(m_dataDir);
         QDir().mkpath(m_tmp.path() + QStringLiteral("/config"));
         mkdir(QFile::encodeName(m_tmp.path() + QStringLiteral("/run")).constData(), 0700);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/config")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
         ReadDataFolder();
@@ -45,6 +47,7 @@ public:
         QDir::setCurrent(m_oldCwd);
         Restore("XDG_CONFIG_HOME", m_oldConfig);
         Restore("XDG_RUNTIME_DIR", m_oldRuntime);
+        Restore("XDG_STATE_HOME", m_oldState);
         SetTodaySource(nullptr);
         SetShiftDownForTesting(-1);
     }
@@ -72,6 +75,7 @@ private:
     QString m_oldCwd;
     QByteArray m_oldConfig;
     QByteArray m_oldRuntime;
+    QByteArray m_oldState;
 };
 
 // A main frame on the current environment, shown and active, focus where the start-up put it.

@@ -1,11 +1,14 @@
-#include "diary/calendar/CCalsView.h"
-
+// The calendar view wired to the two page views as the main frame wires them: a change of
+// day through clicks and moves, holiday marks, failed writes, and the focus.
 #include "common/platform/FileSystem.h"
+#include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CMonthGrid.h"
+#include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarTestSupport.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QAbstractButton>
@@ -56,7 +59,7 @@ struct Answered {
 
 }  // namespace
 
-class CCalsViewTest : public QObject {
+class CalendarPanesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,12 +68,18 @@ private slots:
         QVERIFY(m_dir->ok());
 
         m_window = std::make_unique<QWidget>();
+        m_asker = std::make_unique<CSaveFailureBox>(m_window.get());
+        m_road = std::make_unique<DayChange>(*m_asker);
         auto* layout = new QHBoxLayout(m_window.get());
-        m_view = new CCalsView(m_window.get());
+        m_view = new CCalsView(*m_road, *m_asker, m_window.get());
         auto* plans = new CMemsView(m_window.get());
         auto* diary = new CMemsView(m_window.get());
         plans->SetKind(KindPlans);
         diary->SetKind(KindDiary);
+        m_road->SetViews(plans, diary);
+        connect(m_view, &CCalsView::focusEntered, [] {
+            if (g_pLastView) g_pLastView->setFocus(Qt::OtherFocusReason);
+        });
         layout->addWidget(m_view);
         layout->addWidget(plans);
         layout->addWidget(diary);
@@ -84,6 +93,8 @@ private slots:
     void cleanup() {
         InjectWriteFaultForTesting(0);
         m_window.reset();
+        m_road.reset();
+        m_asker.reset();
         m_dir.reset();
     }
 
@@ -173,6 +184,46 @@ private slots:
             QCOMPARE(layout.cell(16).useColour, 0);
             QCOMPARE(g_pageDates[2].holiday, 0);
         }
+    }
+
+    // The holiday box has no Cancel (the toggle cannot be called off): Escape discards the
+    // change once the user confirms it, and No goes back to the box.
+    void escapeOnTheHolidayBoxDiscardsAfterAsking() {
+        const CalDate date = Day(2001, 3, 16);
+        QVERIFY(m_view->ShowDate(&date));
+        QVERIFY(ReplaceFileAtomically("2001", "in the way").ok());
+        QStringList seen;
+        int escapes = 0;
+        auto* timer = new QTimer(this);
+        timer->setInterval(20);
+        connect(timer, &QTimer::timeout, [&seen, &escapes, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (modal->objectName() == QStringLiteral("holidaySaveError")) {
+                if (seen.isEmpty() || seen.last() != modal->objectName()) seen << modal->objectName();
+                ++escapes;
+                // From a timer of its own: the confirmation's loop runs inside the key press.
+                QTimer::singleShot(0, modal, [modal] { QTest::keyClick(modal, Qt::Key_Escape); });
+            } else if (modal->objectName() == QStringLiteral("confirmDiscardBox")) {
+                auto* box = static_cast<QMessageBox*>(modal);
+                seen << box->objectName() + QLatin1Char(' ') + box->text();
+                // No the first time, Yes the second.
+                box->button(seen.count(QStringLiteral("holidaySaveError")) == 1 ? QMessageBox::No : QMessageBox::Yes)
+                    ->click();
+                if (seen.size() == 4) timer->stop();
+            }
+        });
+        timer->start();
+        ClickDay(1, 17, Qt::ControlModifier);
+        timer->stop();
+        QCOMPARE(seen, (QStringList{QStringLiteral("holidaySaveError"),
+                                    QStringLiteral("confirmDiscardBox 2001年3月の休日の変更を破棄しますか？"),
+                                    QStringLiteral("holidaySaveError"),
+                                    QStringLiteral("confirmDiscardBox 2001年3月の休日の変更を破棄しますか？")}));
+        QCOMPARE(escapes, 2);
+        QCOMPARE(FileBytes("2001"), QByteArray("in the way"));
+        QCOMPARE(m_view->model().layout(1).cell(16).useColour, 0);
+        QCOMPARE(g_pageDates[2].holiday, 0);
     }
 
     void aPageThatCannotBeSavedKeepsTheDay() {
@@ -283,8 +334,10 @@ private:
 
     std::unique_ptr<CalendarTestFolder> m_dir;
     std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<CSaveFailureBox> m_asker;
+    std::unique_ptr<DayChange> m_road;
     CCalsView* m_view = nullptr;
 };
 
-QTEST_MAIN(CCalsViewTest)
-#include "CCalsView_qtest.moc"
+QTEST_MAIN(CalendarPanesTest)
+#include "CalendarPanes_qtest.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "diary/calendar/CalDate.h"
+
+// What the calendar asks of the two page views around it. The calendar knows nothing of the
+// views themselves; the window wires this to them.
+class CalendarPages {
+public:
+    virtual ~CalendarPages() = default;
+
+    // Both page views write their changed pages (plans first), emptying the rows with bClear.
+    // Asked before every change of the selected day, so false (a page could not be written
+    // and the user chose to stay) stops that change before anything moves.
+    virtual bool SavePages(bool bClear) = 0;
+    // Both page views show the three days (g_pageDates), the current row being nCurRow. The
+    // pages have been saved just before.
+    virtual void ShowDays(int nCurRow, const CalDate* pDays) = 0;
+    // The caret goes to the start of the selected day's plans page.
+    virtual void FocusCurrentPage() = 0;
+    // The holiday flags of the shown days changed: the captions show them again.
+    virtual void RepaintCaptions(const CalDate* pDays) = 0;
+};

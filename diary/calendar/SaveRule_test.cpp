@@ -1,0 +1,69 @@
+#include "diary/calendar/SaveRule.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+CalDate Day(int y, int m, int d) {
+    CalDate date;
+    date.Set(y, m, d);
+    return date;
+}
+
+// Answers from a script and keeps what it was asked.
+struct Asker : SaveAsker {
+    SaveChoice AskAfterFailedSave(const FailedWrite& write) override {
+        asked.push_back(write);
+        const SaveChoice answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<SaveChoice> answers;
+    std::vector<FailedWrite> asked;
+};
+
+// A Cancel that was not offered (a holiday write cannot be called off) is not a loss: the
+// write is tried again.
+TEST(SaveOrAsk, CancelWhereItWasNotOfferedTriesAgain) {
+    Asker asker;
+    asker.answers = {SaveChoice::Cancel, SaveChoice::Retry};
+    int tries = 0;
+    bool discarded = false;
+    FailedWrite what;
+    what.what = FailedWrite::What::Holidays;
+    what.bCanStay = false;
+    const bool done = SaveOrAsk(
+        [&] { return ++tries < 3 ? IoStatus::Failure(EACCES, "rename", "2001/03.hol") : IoStatus::Success(); },
+        [&] { discarded = true; }, [] { return std::string("04\r\n"); }, what, asker);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(tries, 3);
+    EXPECT_FALSE(discarded);
+    ASSERT_EQ(asker.asked.size(), 2u);
+    EXPECT_EQ(asker.asked[0].status.code, EACCES);
+    EXPECT_EQ(asker.asked[0].bytes, "04\r\n");
+}
+
+TEST(FailedWriteMessage, NamesTheDayOrTheMonthTheFileAndTheReason) {
+    FailedWrite page;
+    page.label = "予定";
+    page.day = Day(2001, 2, 5);
+    page.status = IoStatus::Failure(ENOTDIR, "mkdir", "2001");
+    const std::string p = FailedWriteMessage(page);
+    EXPECT_EQ(p.rfind("2001年2月5日の予定を保存できませんでした。\nmkdir 2001: ", 0), 0u) << p;
+    EXPECT_NE(p.find(page.status.Reason()), std::string::npos);
+
+    FailedWrite holidays;
+    holidays.what = FailedWrite::What::Holidays;
+    holidays.day = Day(2001, 3, 1);
+    holidays.path = "2001/03.hol";
+    holidays.status = IoStatus::Failure(ENOSPC, "write", "2001/.03.hol.XXXXXX");
+    EXPECT_EQ(FailedWriteMessage(holidays),
+              "2001年3月の休日を保存できませんでした。\nファイル: 2001/03.hol\n理由: " + holidays.status.Reason());
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "diary/pages/PageRecovery.h"
+
+#include "common/platform/FileSystem.h"
+#include "diary/pages/PageFile.h"
+#include "diary/pages/PaneKind.h"
+
+#include <cerrno>
+
+namespace {
+
+bool Digits(const std::string& s, std::size_t at, std::size_t n, int* value) {
+    *value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+        if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+        *value = *value * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+RecoveryTarget RecoveryTargetOf(const std::string& relPath) {
+    RecoveryTarget t;
+    if (!Digits(relPath, 0, 4, &t.year) || relPath.size() < 11 || relPath[4] != '/' ||
+        !Digits(relPath, 5, 2, &t.month) || t.month < 1 || t.month > 12)
+        return t;
+    if (relPath.size() == 11 && relPath.compare(7, 4, ".hol") == 0) {
+        t.holidays = true;
+        t.valid = true;
+        return t;
+    }
+    if (relPath.size() != 14 || relPath[7] != '/' || !Digits(relPath, 8, 2, &t.day) || t.day < 1 || t.day > 31 ||
+        relPath[10] != '.')
+        return t;
+    const std::string ext = relPath.substr(11);
+    if (ext == PaneExtension(KindPlans))
+        t.kind = KindPlans;
+    else if (ext == PaneExtension(KindDiary))
+        t.kind = KindDiary;
+    else
+        return t;
+    t.valid = true;
+    return t;
+}
+
+std::string RecoveryTitle(const RecoveryTarget& target) {
+    const std::string ym = std::to_string(target.year) + "年" + std::to_string(target.month) + "月";
+    if (target.holidays) return ym + "の休日";
+    std::string label = PaneLabel(target.kind);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return ym + std::to_string(target.day) + "日の" + label;
+}
+
+bool FileDiffersFromRecovery(const RecoveryEntry& entry) {
+    std::string now;
+    const IoStatus read = ReadWholeFile(entry.relPath, &now);
+    if (!read.ok()) return read.code != ENOENT;
+    return now != entry.bytes;
+}
+
+IoStatus SaveRecoveredText(const RecoveryEntry& entry) {
+    const RecoveryTarget target = RecoveryTargetOf(entry.relPath);
+    if (!target.valid) return IoStatus::Failure(EINVAL, "check", entry.relPath);
+    IoStatus status;
+    if (target.holidays) {
+        status = CreateFolder(entry.relPath.substr(0, 4));
+        if (status.ok()) status = ReplaceFileAtomically(entry.relPath, entry.bytes);
+    } else {
+        status = WritePageFile(entry.relPath, entry.bytes);
+    }
+    if (!status.ok()) return status;
+    return RemoveRecovery(entry);
+}

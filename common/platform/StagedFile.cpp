@@ -35,6 +35,38 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
+// Copies the file behind `in` (of `size` bytes when it was looked at) to `out`: in the kernel
+// where the file systems allow it, else through a buffer. Bytes added to the file meanwhile
+// are not waited for.
+IoStatus CopyBytes(int in, int out, std::size_t size, const std::string& src, const std::string& dst) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, size - done, 0);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) return IoStatus::Success();  // the file became shorter
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+            return IoStatus::Failure(errno, errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? "write" : "copy",
+                                     dst);
+        break;  // no copy in the kernel between these two: the rest through a buffer
+    }
+    if (done >= size) return IoStatus::Success();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return IoStatus::Failure(errno, "read", src);
+        }
+        if (n == 0) return IoStatus::Success();
+        if (const int code = WriteAll(out, buffer, static_cast<std::size_t>(n)); code != 0)
+            return IoStatus::Failure(code, "write", dst);
+    }
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : m_fd(fd) {}
@@ -102,11 +134,12 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
     const std::size_t slash = dst.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : dst.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? dst : dst.substr(slash + 1);
+    static const pid_t pid = getpid();
     std::string temp;
     int fd = -1;
     // A name of this process's own; one left by an earlier process under the same id is passed by.
     do {
-        temp = folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(g_tempCounter++);
+        temp = folder + "." + name + "." + std::to_string(pid) + "-" + std::to_string(g_tempCounter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return IoStatus::Failure(errno, "create", dst);
@@ -118,22 +151,12 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
     };
 
     if (exists && S_ISREG(old.st_mode) && fchmod(out.get(), old.st_mode & 07777) != 0) return fail(errno, "chmod");
-    const int fault = TakeWriteFault();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            Discard();
-            return IoStatus::Failure(code, "read", src);
-        }
-        if (n == 0) break;
-        if (fault != 0) return fail(fault, "write");
-        if (const int code = WriteAll(out.get(), buffer, static_cast<std::size_t>(n)); code != 0)
-            return fail(code, "write");
+    if (const int fault = TakeWriteFault(); fault != 0) return fail(fault, "write");
+    if (IoStatus status = CopyBytes(in.get(), out.get(), static_cast<std::size_t>(source.st_size), src, dst);
+        !status.ok()) {
+        Discard();
+        return status;
     }
-    if (fault != 0) return fail(fault, "write");
     // The times are a courtesy of the copy: a file system that cannot keep them still gets it.
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     (void)futimens(out.get(), times);

@@ -29,7 +29,8 @@ QTreeWidgetItem* Item(FolderItem item) {
 }  // namespace
 
 CFolderDlg::CFolderDlg(const FolderDlgVariant& variant, QWidget* pOwner)
-    : QDialog(pOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(pOwner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       m_variant(variant), m_browser(*this, variant.bSortSubfolders) {
     setObjectName(QStringLiteral("folderDialog"));
     setWindowTitle(QString::fromStdString(m_variant.strCaption));

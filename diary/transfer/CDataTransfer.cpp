@@ -72,6 +72,13 @@ bool CDataTransfer::Progress(std::size_t nDone, std::size_t nTotal) {
         m_pProgress->setValue(0);  // starts the dialog's clock
         m_sinceUpdate.start();
     }
+    if (nDone == nTotal) {
+        // The copies go in place now, flushed to disk first: no Cancel any more.
+        m_pProgress->setLabelText(QStringLiteral("コピーしたファイルをディスクに書き込んでいます (%1 件)").arg(nTotal));
+        m_pProgress->setCancelButton(nullptr);
+        m_pProgress->setValue(m_pProgress->maximum());
+        return true;
+    }
     if (m_sinceUpdate.elapsed() >= g_progressStepMs) {
         m_sinceUpdate.restart();
         m_pProgress->setLabelText(QStringLiteral("ファイルをコピーしています (%1 / %2)").arg(nDone).arg(nTotal));

@@ -21,7 +21,7 @@ struct CopyReport {
 };
 
 // How many reasons the report's text lists.
-constexpr std::size_t kReportReasons = 10;
+constexpr std::size_t kReportReasons = 5;
 
 // The report shown when a copy ends (UTF-8): what was done, then at most `nMaxReasons` reasons,
 // and "ほか N 件" for the rest.

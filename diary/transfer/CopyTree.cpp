@@ -151,6 +151,7 @@ CopyReport CopyTree(std::string strSrc, std::string strDst, int nLevel, const Co
         }
     }
     if (staged.empty()) return report;
+    if (progress && !report.bCancelled) (void)progress(total, total);
 
     // Every new file is on disk before the first one replaces an old one.
     for (const auto& [device, folder] : fileSystems) {

@@ -25,7 +25,8 @@ bool IsDateFolder(int nLevel, const DirEntry& entry);
 bool IsDateFile(int nLevel, const DirEntry& entry);
 
 // Called before each file is copied with the files done and the files to do; false cancels
-// the copy there.
+// the copy there. Called once more with nDone == nTotal when every file has been read and the
+// copies are being put in place, which cannot be cancelled any more (the answer is not looked at).
 using CopyProgress = std::function<bool(std::size_t nDone, std::size_t nTotal)>;
 
 // Copies the data-tree entries of folder strSrc at level nLevel into folder strDst and below,

@@ -263,12 +263,16 @@ TEST_F(CopyTreeTest, AReadOnlyDestinationKeepsItsFiles) {
 
 TEST_F(CopyTreeTest, ASourceFileThatVanishesIsReportedAndTheRestCopied) {
     const std::string gone = "2001/03/15.dia";
+    std::vector<std::size_t> calls;
     const CopyReport report = CopyTree(m_src, m_dst, 0, [&](std::size_t nDone, std::size_t nTotal) {
         EXPECT_EQ(nTotal, kCopiedFiles);
+        calls.push_back(nDone);
         // Before the first file's turn, which may be this one's.
         if (nDone == 0) fs::remove(m_src + "/" + gone);
         return true;
     });
+    // Before each file, then once more when all are read.
+    EXPECT_EQ(calls, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(report.nCopied, kCopiedFiles - 1);
     EXPECT_EQ(report.nFailed, 1u);
     ASSERT_EQ(report.failures.size(), 1u);

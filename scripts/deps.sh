@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic)
+          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic
+          desktop-file-utils libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

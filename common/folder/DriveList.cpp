@@ -1,9 +1,10 @@
 #include "common/folder/DriveList.h"
 
-#include "common/platform/FileSystem.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
+#include <cerrno>
 
 namespace {
 
@@ -118,8 +119,24 @@ std::vector<Drive> ParseMountTable(std::string_view text) {
 
 IoStatus ListDrives(std::vector<Drive>* out) {
     out->clear();
+    // Read to its end: the kernel gives the table a size of 0, so ReadWholeFile would stop at once.
+    const char* const path = "/proc/self/mounts";
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return IoStatus::Failure(errno, "open", path);
     std::string text;
-    if (IoStatus status = ReadWholeFile("/proc/self/mounts", &text); !status.ok()) return status;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int code = errno;
+            close(fd);
+            return IoStatus::Failure(code, "read", path);
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
     *out = ParseMountTable(text);
     return IoStatus::Success();
 }

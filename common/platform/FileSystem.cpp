@@ -72,6 +72,104 @@ void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
     }
 }
 
+// What a file that is not a regular file is, for the step of a refused read or replace.
+IoStatus NotARegularFile(mode_t mode, const char* verb, const std::string& path) {
+    const char* kind = S_ISDIR(mode)                    ? "folder"
+                       : S_ISFIFO(mode)                 ? "FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "device"
+                       : S_ISSOCK(mode)                 ? "socket"
+                                                        : "special file";
+    return IoStatus::Failure(S_ISDIR(mode) ? EISDIR : EINVAL, std::string(verb) + " " + kind, path);
+}
+
+// Opens a regular file for reading; *size is its size at that moment.
+IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size) {
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one.
+    *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*fd < 0) return IoStatus::Failure(errno, "open", path);
+    struct stat st;
+    IoStatus status;
+    if (fstat(*fd, &st) != 0)
+        status = IoStatus::Failure(errno, "stat", path);
+    else if (!S_ISREG(st.st_mode))
+        status = NotARegularFile(st.st_mode, "read", path);
+    if (!status.ok()) {
+        close(*fd);
+        *fd = -1;
+        return status;
+    }
+    *size = static_cast<std::size_t>(st.st_size);
+    return status;
+}
+
+// Reads up to `size` bytes (less at the end of the file) into `data`, then closes `fd`.
+IoStatus ReadAndClose(int fd, char* data, std::size_t size, std::size_t* length, const std::string& path) {
+    *length = 0;
+    while (*length < size) {
+        const ssize_t n = ::read(fd, data + *length, size - *length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            close(fd);
+            *length = 0;
+            return IoStatus::Failure(code, "read", path);
+        }
+        if (n == 0) break;
+        *length += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return IoStatus::Success();
+}
+
+// ReplaceFileAtomically's temporary names, as mkostemp makes them: "." + name + "." + six
+// letters or digits.
+bool IsReplaceTemporaryName(std::string_view entry, std::string_view name) {
+    constexpr std::size_t kRandom = 6;
+    if (entry.size() != name.size() + 2 + kRandom || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    for (char c : entry.substr(name.size() + 2)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Removes what earlier replaces of `name` left in `folder` when they were killed before the
+// rename. Best effort: a leftover that cannot be removed does not stop the save.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& name) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return;
+    const int fd = dirfd(dir.get());
+    const uid_t me = geteuid();
+    while (const dirent* e = readdir(dir.get())) {
+        if (!IsReplaceTemporaryName(e->d_name, name)) continue;
+        struct stat st;
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me)
+            unlinkat(fd, e->d_name, 0);
+    }
+}
+
+// The file that a replace of `path` writes: `path` itself, or the final target of a link.
+// *exists says whether it is there, *st is then its status.
+IoStatus ReplaceTarget(const std::string& path, std::string* target, bool* exists, struct stat* st) {
+    *target = path;
+    *exists = false;
+    // Any other failure than a missing file shows at the temporary file's creation.
+    if (lstat(path.c_str(), st) != 0) return IoStatus::Success();
+    if (S_ISLNK(st->st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved) return IoStatus::Failure(errno, "follow link", path);
+        *target = resolved.get();
+        if (stat(target->c_str(), st) != 0) return IoStatus::Failure(errno, "follow link", path);
+    }
+    *exists = true;
+    if (!S_ISREG(st->st_mode)) return NotARegularFile(st->st_mode, "replace", path);
+    // The folder would let the rename replace a file that this user may not write.
+    if (faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return IoStatus::Failure(errno, "open", path);
+    return IoStatus::Success();
+}
+
 }  // namespace
 
 IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
@@ -106,41 +204,42 @@ IoStatus CreateFolder(const std::string& path) {
 
 IoStatus ReadWholeFile(const std::string& path, std::string* out) {
     out->clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return IoStatus::Failure(errno, "open", path);
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        out->reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            close(fd);
-            out->clear();
-            return IoStatus::Failure(code, "read", path);
-        }
-        if (n == 0) break;
-        out->append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return IoStatus::Success();
+    int fd = -1;
+    std::size_t size = 0;
+    if (IoStatus status = OpenRegularFile(path, &fd, &size); !status.ok()) return status;
+    out->resize(size);
+    std::size_t length = 0;
+    IoStatus status = ReadAndClose(fd, out->data(), size, &length, path);
+    out->resize(length);
+    return status;
+}
+
+IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length) {
+    *length = 0;
+    int fd = -1;
+    std::size_t size = 0;
+    if (IoStatus status = OpenRegularFile(path, &fd, &size); !status.ok()) return status;
+    if (buffer->size() < size) buffer->resize(size);
+    return ReadAndClose(fd, buffer->data(), size, length, path);
 }
 
 IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
 
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp =
-        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-
+    std::string target;
+    bool exists = false;
     struct stat old;
-    const bool exists = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    if (IoStatus status = ReplaceTarget(path, &target, &exists, &old); !status.ok()) return status;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
+    const mode_t mode = exists ? (old.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
+    // Before the new temporary file, which has the same form; on a full disk this may also
+    // make the room the save needs.
+    RemoveLeftoverTemporaries(folder, name);
 
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return IoStatus::Failure(errno, "create", path);
@@ -153,7 +252,7 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
     if (const int code = WriteAll(fd, bytes, faultCode, faultAfter); code != 0) return fail(code, "write", true);
     if (fsync(fd) != 0) return fail(errno, "fsync", true);
     if (close(fd) != 0) return fail(errno, "close", false);
-    if (rename(temp.c_str(), path.c_str()) != 0) return fail(errno, "rename", false);
+    if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, "rename", false);
 
     // The new file is in place from here on; a failing flush of the folder is still reported,
     // since the rename may not last, but a file system that cannot flush folders (EINVAL) is no
@@ -195,6 +294,17 @@ IoStatus GetFileId(const std::string& path, FileId* out) {
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
     out->device = st.st_dev;
     out->inode = st.st_ino;
+    return IoStatus::Success();
+}
+
+IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode, FileId* id) {
+    struct stat st;
+    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
+    if (*exists) {
+        *mode = st.st_mode & 07777;
+        id->device = st.st_dev;
+        id->inode = st.st_ino;
+    }
     return IoStatus::Success();
 }
 

@@ -20,14 +20,31 @@ struct DirEntry {
 // file stands there: the caller finds out at the next step, as the system expects.
 [[nodiscard]] IoStatus CreateFolder(const std::string& path);
 
-// Reads a whole file. A missing file fails with ENOENT.
+// Reads a whole file. Only a regular file is read: it is opened without blocking (a FIFO with
+// no writer cannot hang the read), its type is checked, and no more is read than the size it
+// had when it was opened (a device such as /dev/zero cannot fill the memory). A missing file
+// fails with ENOENT at step "open"; a folder with EISDIR at step "read folder"; a FIFO, device or
+// socket file with EINVAL at step "read FIFO", "read device" or "read socket" (a socket may
+// also fail to open, with ENXIO).
 [[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out);
+// The same into a buffer that the caller keeps between reads (it only grows): the file is its
+// first *length bytes.
+[[nodiscard]] IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
 
 // Replaces `path` with `bytes` atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over `path`, then the folder is flushed. On any failure the
 // temporary file is removed and `path` is left as it was; only when the last step, flushing the
-// folder, fails (step "fsync folder") is the new content already in place. A replaced file keeps
-// its mode; a new one gets 0666 less the umask.
+// folder, fails (step "fsync folder") is the new content already in place.
+// - A symbolic link is saved through: its final target is replaced, in the target's own folder,
+//   and the link stays. A dangling link fails with ENOENT at step "follow link".
+// - An existing file is replaced only when it is a regular file (else EISDIR at step "replace
+//   folder", EINVAL at "replace FIFO", "replace device" or "replace socket") that this user
+//   could open for writing: a read-only file fails with EACCES at step "open".
+// - A replaced file keeps its mode; a new one gets 0666 less the umask, but always readable and
+//   writable by its owner.
+// - Temporary files that an earlier replace of the same file left behind (killed before its
+//   rename) are removed first: in that folder, regular files of this user named "." + the
+//   file's name + "." + six letters or digits. Nothing else is removed.
 [[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
@@ -36,7 +53,7 @@ void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
 
 // Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
 // listing only up to the first one.
-IoStatus HasSubfolder(const std::string& path, bool* has);
+[[nodiscard]] IoStatus HasSubfolder(const std::string& path, bool* has);
 
 // What makes a file the same file under any path: its device and inode.
 struct FileId {
@@ -47,7 +64,14 @@ struct FileId {
 };
 
 // The identity of what `path` names, links followed. A missing path fails with ENOENT.
-IoStatus GetFileId(const std::string& path, FileId* out);
+[[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
+
+// Where a replace of `path` writes, by the rules of ReplaceFileAtomically: `path` itself, or the
+// final target of a symbolic link (*target). When a file is there (*exists), *mode is its mode
+// and *id its identity; what a replace refuses (a dangling link, anything but a regular file, a
+// file this user may not write) fails with the same steps.
+[[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode,
+                                            FileId* id);
 
 // Flushes to disk everything written so far on the file system that holds `path` (a folder).
-IoStatus FlushFileSystem(const std::string& path);
+[[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

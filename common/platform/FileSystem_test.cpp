@@ -3,11 +3,15 @@
 #include "common/platform/TestDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -92,9 +96,60 @@ TEST_F(FileSystemTest, ReadWholeFileReadsEveryByte) {
     std::string out = "old";
     EXPECT_EQ(ReadWholeFile(m_dir / "none", &out).code, ENOENT);
     EXPECT_EQ(out, "");
-    const IoStatus folder = ReadWholeFile(m_dir.Path(), &out);
-    EXPECT_EQ(folder.code, EISDIR);
-    EXPECT_EQ(folder.step, "read");
+}
+
+TEST_F(FileSystemTest, OnlyRegularFilesAreRead) {
+    struct Case {
+        const char* name;
+        int (*make)(const std::string& path);
+        int code;
+        const char* step;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0700); }, EISDIR, "read folder"},
+        {"FIFO without a writer", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }, EINVAL, "read FIFO"},
+        {"link to the zero device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()); }, EINVAL,
+         "read device"},
+        {"socket",
+         [](const std::string& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (p.size() >= sizeof address.sun_path) return -1;
+             p.copy(address.sun_path, p.size());
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             close(fd);
+             return bound;
+         },
+         ENXIO, "open"},
+    };
+    BoundedRead bounded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_dir / c.name;
+        ASSERT_EQ(c.make(path), 0) << std::strerror(errno);
+        std::string out = "old";
+        const IoStatus status = ReadWholeFile(path, &out);
+        EXPECT_EQ(status.code, c.code) << status.Message();
+        EXPECT_EQ(status.step, c.step);
+        EXPECT_EQ(out, "");
+        std::vector<char> buffer;
+        std::size_t length = 1;
+        EXPECT_EQ(ReadWholeFileInto(path, &buffer, &length).code, c.code);
+        EXPECT_EQ(length, 0u);
+    }
+}
+
+TEST_F(FileSystemTest, ReadWholeFileIntoKeepsTheBufferAndReadsTheFileOnly) {
+    Write(m_dir / "long", std::string(50000, 'l'));
+    Write(m_dir / "short", "abc");
+    std::vector<char> buffer;
+    std::size_t length = 0;
+    ASSERT_TRUE(ReadWholeFileInto(m_dir / "long", &buffer, &length).ok());
+    EXPECT_EQ(length, 50000u);
+    ASSERT_TRUE(ReadWholeFileInto(m_dir / "short", &buffer, &length).ok());
+    EXPECT_EQ(std::string(buffer.data(), length), "abc");
+    EXPECT_EQ(buffer.size(), 50000u);
 }
 
 TEST_F(FileSystemTest, ReplaceCreatesAFileWithTheUmaskedMode) {
@@ -146,9 +201,145 @@ TEST_F(FileSystemTest, ReplaceReportsTheFailingStep) {
     ASSERT_EQ(mkdir((m_dir / "05.pla").c_str(), 0777), 0);
     Write(m_dir / "05.pla/inside", "");
     const IoStatus ontoFolder = ReplaceFileAtomically(m_dir / "05.pla", "x");
-    EXPECT_FALSE(ontoFolder.ok());
-    EXPECT_EQ(ontoFolder.step, "rename");
+    EXPECT_EQ(ontoFolder.code, EISDIR);
+    EXPECT_EQ(ontoFolder.step, "replace folder");
     EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"05.pla"});
+
+    ASSERT_EQ(mkfifo((m_dir / "06.pla").c_str(), 0600), 0);
+    const IoStatus ontoFifo = ReplaceFileAtomically(m_dir / "06.pla", "x");
+    EXPECT_EQ(ontoFifo.code, EINVAL);
+    EXPECT_EQ(ontoFifo.step, "replace FIFO");
+    struct stat st {};
+    ASSERT_EQ(lstat((m_dir / "06.pla").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(FileSystemTest, ANewFileIsAlwaysReadableAndWritableByItsOwner) {
+    const std::pair<mode_t, mode_t> cases[] = {{022, 0644}, {027, 0640}, {0277, 0600}, {0777, 0600}};
+    for (const auto& [mask, mode] : cases) {
+        SCOPED_TRACE(mask);
+        unlink((m_dir / "new.hol").c_str());
+        const mode_t old = umask(mask);
+        const IoStatus status = ReplaceFileAtomically(m_dir / "new.hol", "04\r\n");
+        umask(old);
+        ASSERT_TRUE(status.ok()) << status.Message();
+        EXPECT_EQ(Mode(m_dir / "new.hol"), mode);
+    }
+}
+
+// A page that is a link stays one: the file it points to gets the new text, in its own folder.
+TEST_F(FileSystemTest, ALinkIsSavedThrough) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it points to
+    };
+    const Case cases[] = {
+        {"relative", {{"a/05.pla", "../b/target.pla"}}},
+        {"absolute", {{"a/05.pla", m_dir / "b/target.pla"}}},
+        {"a link to a link", {{"a/05.pla", "mid"}, {"a/mid", "../b/target.pla"}}},
+        {"through a linked folder", {{"a/05.pla", "../c/target.pla"}, {"c", "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_dir / "a");
+        std::filesystem::remove_all(m_dir / "b");
+        std::filesystem::remove_all(m_dir / "c");
+        ASSERT_EQ(mkdir((m_dir / "a").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((m_dir / "b").c_str(), 0755), 0);
+        Write(m_dir / "b/target.pla", "old");
+        chmod((m_dir / "b/target.pla").c_str(), 0640);
+        for (const auto& [link, to] : c.links) ASSERT_EQ(symlink(to.c_str(), (m_dir / link).c_str()), 0);
+
+        const IoStatus status = ReplaceFileAtomically(m_dir / "a/05.pla", "new");
+        ASSERT_TRUE(status.ok()) << status.Message();
+        EXPECT_EQ(Read(m_dir / "b/target.pla"), "new");
+        EXPECT_EQ(Mode(m_dir / "b/target.pla"), 0640u);
+        for (const auto& [link, to] : c.links) {
+            EXPECT_EQ(std::filesystem::read_symlink(m_dir / link), to);
+        }
+        EXPECT_EQ(Names(m_dir / "b"), std::vector<std::string>{"target.pla"});
+    }
+}
+
+TEST_F(FileSystemTest, ADanglingLinkIsRefused) {
+    ASSERT_EQ(symlink("gone/05.pla", (m_dir / "05.pla").c_str()), 0);
+    ASSERT_EQ(mkdir((m_dir / "gone").c_str(), 0755), 0);
+    const IoStatus status = ReplaceFileAtomically(m_dir / "05.pla", "text");
+    EXPECT_EQ(status.code, ENOENT);
+    EXPECT_EQ(status.step, "follow link");
+    EXPECT_EQ(Names(m_dir.Path()), (std::vector<std::string>{"05.pla", "gone"}));
+    EXPECT_TRUE(Names(m_dir / "gone").empty());
+    EXPECT_EQ(std::filesystem::read_symlink(m_dir / "05.pla"), "gone/05.pla");
+}
+
+// The rename would go through, as the folder may be written; the file itself may not.
+TEST_F(FileSystemTest, AFileThisUserMayNotWriteIsNotReplaced) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool viaLink;
+        int code;
+    };
+    const Case cases[] = {
+        {"read-only", 0444, false, EACCES},
+        {"read-only behind a link", 0444, true, EACCES},
+        {"no permissions at all", 0, false, EACCES},
+        {"writable", 0644, false, 0},
+    };
+    ASSERT_EQ(mkdir((m_dir / "02").c_str(), 0755), 0);
+    ASSERT_TRUE(TestDir::GiveToNonRoot(m_dir / "02"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(m_dir / "02/05.pla", "old");
+        ASSERT_EQ(chmod((m_dir / "02/05.pla").c_str(), c.mode), 0);
+        ASSERT_TRUE(TestDir::GiveToNonRoot(m_dir / "02/05.pla"));
+        const std::string path = c.viaLink ? m_dir / "02/link.pla" : m_dir / "02/05.pla";
+        if (c.viaLink) {
+            ASSERT_EQ(symlink("05.pla", path.c_str()), 0);
+        }
+        const int code = m_dir.RunAsNonRoot([&] { return ReplaceFileAtomically(path, "new").code; });
+        ASSERT_NE(code, 255) << "could not give up root";
+        EXPECT_EQ(code, c.code);
+        chmod((m_dir / "02/05.pla").c_str(), 0644);
+        EXPECT_EQ(Read(m_dir / "02/05.pla"), c.code == 0 ? "new" : "old");
+        std::vector<std::string> names = {"05.pla"};
+        if (c.viaLink) names.push_back("link.pla");
+        EXPECT_EQ(Names(m_dir / "02"), names);
+        if (c.viaLink) unlink(path.c_str());
+    }
+}
+
+// What replaces killed before their rename left beside the file goes; nothing else.
+TEST_F(FileSystemTest, LeftoverTemporaryFilesOfTheFileAreRemovedAtItsNextReplace) {
+    ASSERT_EQ(mkdir((m_dir / "02").c_str(), 0755), 0);
+    const std::vector<std::string> removed = {".05.pla.Ab3dE9", ".05.pla.zzzzzz", ".05.pla.000000"};
+    const std::vector<std::string> kept = {
+        "05.pla",         ".05.pla.Ab3dE", ".05.pla.Ab3dE90", ".05.pla.Ab-dE9", ".05.pla.Ab3dE9~",
+        ".06.pla.Ab3dE9", "05.pla.Ab3dE9", "..05.pla.Ab3dE9", ".05.dia.Ab3dE9", ".05.pla.",
+    };
+    for (const std::string& name : removed) Write(m_dir / ("02/" + name), "torn");
+    for (const std::string& name : kept) Write(m_dir / ("02/" + name), "kept");
+    // Of the right form, but no regular file of this user: kept.
+    ASSERT_EQ(mkdir((m_dir / "02/.05.pla.Folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("05.pla", (m_dir / "02/.05.pla.Link00").c_str()), 0);
+    ASSERT_EQ(mkfifo((m_dir / "02/.05.pla.Fifo00").c_str(), 0600), 0);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".05.pla.Folder", ".05.pla.Link00", ".05.pla.Fifo00"});
+    if (geteuid() == 0) {
+        Write(m_dir / "02/.05.pla.Other0", "someone else's");
+        ASSERT_TRUE(TestDir::GiveToNonRoot(m_dir / "02/.05.pla.Other0"));
+        expected.push_back(".05.pla.Other0");
+    }
+
+    ASSERT_TRUE(ReplaceFileAtomically(m_dir / "02/05.pla", "new").ok());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(m_dir / "02"), expected);
+    EXPECT_EQ(Read(m_dir / "02/05.pla"), "new");
+    for (const std::string& name : kept) {
+        if (name != "05.pla") {
+            EXPECT_EQ(Read(m_dir / ("02/" + name)), "kept") << name;
+        }
+    }
 }
 
 TEST_F(FileSystemTest, ReplaceWorksOnARelativePath) {

@@ -9,22 +9,44 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+constexpr std::size_t kMaxFileName = 255;
+
+std::string g_fallbackBase;
+
+// A folder that only this user may change: its own, and nobody else may write in it.
+IoStatus CheckOwnFolder(const std::string& folder, mode_t othersMask) {
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", folder);
+    if (!S_ISDIR(st.st_mode)) return IoStatus::Failure(ENOTDIR, "check", folder);
+    if (st.st_uid != geteuid() || (st.st_mode & othersMask) != 0) return IoStatus::Failure(EACCES, "check", folder);
+    return IoStatus::Success();
+}
 
 // The lock folder must be the user's own, or another user could hold every lock in it.
 IoStatus EnsurePrivateFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return IoStatus::Failure(errno, "mkdir", folder);
-    struct stat st;
-    if (lstat(folder.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", folder);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0)
-        return IoStatus::Failure(EACCES, "check", folder);
-    return IoStatus::Success();
+    return CheckOwnFolder(folder, 077);
 }
 
 bool IsUsableName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// 64-bit FNV-1a: a short, stable name for a long one.
+std::uint64_t Fnv1a(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
 }
 
 }  // namespace
@@ -42,11 +64,13 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
         m_status = IoStatus::Failure(EINVAL, "lock", name);
         return Result::Failed;
     }
-    if (IoStatus folder = EnsurePrivateFolder(LockFolder()); !folder.ok()) {
-        m_status = folder;
+    IoStatus why;
+    const std::string folder = LockFolder(&why);
+    if (folder.empty()) {
+        m_status = why;
         return Result::Failed;
     }
-    const std::string path = LockPath(name);
+    const std::string path = folder + "/" + LockFileName(name);
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         m_status = IoStatus::Failure(errno, "open", path);
@@ -76,7 +100,9 @@ void InstanceLock::Release() {
 
 bool InstanceLock::IsHeld(const std::string& name) {
     if (!IsUsableName(name)) return false;
-    const int fd = open(LockPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string path = LockPath(name);
+    if (path.empty()) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     int rc;
     while ((rc = flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
@@ -98,12 +124,40 @@ std::string InstanceLock::NameForSection(const std::string& section) {
     return name;
 }
 
-std::string InstanceLock::LockFolder() {
+std::string InstanceLock::LockFolder(IoStatus* why) {
+    IoStatus status;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return std::string(runtime) + "/Videvuva";
-    return "/tmp/Videvuva-" + std::to_string(geteuid());
+    if (runtime && runtime[0] == '/') {
+        const std::string folder = std::string(runtime) + "/Videvuva";
+        status = CheckOwnFolder(runtime, 022);
+        if (status.ok()) status = EnsurePrivateFolder(folder);
+        if (status.ok()) return folder;
+    }
+    // The fallback: /tmp is sticky, so nobody else can take a folder of ours away from it.
+    const std::string folder =
+        (g_fallbackBase.empty() ? std::string("/tmp") : g_fallbackBase) + "/Videvuva-" + std::to_string(geteuid());
+    status = EnsurePrivateFolder(folder);
+    if (status.ok()) return folder;
+    if (why) *why = status;
+    return {};
 }
 
 std::string InstanceLock::LockPath(const std::string& name) {
-    return LockFolder() + "/" + name + ".lock";
+    const std::string folder = LockFolder();
+    return folder.empty() ? std::string() : folder + "/" + LockFileName(name);
+}
+
+std::string InstanceLock::LockFileName(const std::string& name) {
+    static constexpr char kSuffix[] = ".lock";
+    if (name.size() + sizeof kSuffix - 1 <= kMaxFileName) return name + kSuffix;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a(name)));
+    std::size_t keep = kMaxFileName - (sizeof kSuffix - 1) - std::strlen(hash);
+    // Not inside a UTF-8 sequence: back over its continuation bytes to its lead byte.
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + hash + kSuffix;
+}
+
+void InstanceLock::SetFallbackBaseForTesting(const std::string& base) {
+    g_fallbackBase = base;
 }

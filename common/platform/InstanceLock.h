@@ -5,8 +5,7 @@
 #include <string>
 
 // A named single-instance lock held by one process at a time: an flock on a lock file named
-// after the (already upper-cased) name, in the folder Videvuva of $XDG_RUNTIME_DIR, or, without
-// it, in a per-user folder under /tmp; either is made with mode 0700 and must be the user's own. The kernel drops the
+// after the (already upper-cased) name, in the lock folder (see LockFolder). The kernel drops the
 // lock when its process ends, even by SIGKILL, so no stale lock survives a crash.
 class InstanceLock {
 public:
@@ -29,9 +28,19 @@ public:
     // The lock name of a data folder's section name (UTF-8): the section in code page 932 with
     // a-z and full-width a-z upper-cased, as both programs must form it; back in UTF-8.
     static std::string NameForSection(const std::string& section);
-    // The folder the lock files live in, and the lock file path of a name.
-    static std::string LockFolder();
+    // The folder the lock files live in, made when missing: Videvuva in $XDG_RUNTIME_DIR when
+    // that is an absolute path to a folder of this user's that nobody else may write, and its
+    // Videvuva entry is (or can be made) a folder of this user's that nobody else may use;
+    // otherwise the per-user folder /tmp/Videvuva-<uid>, under the same rules. Empty when
+    // neither can be used, with the reason in *why.
+    static std::string LockFolder(IoStatus* why = nullptr);
+    // The lock file path of a name: <lock folder>/<file name>; empty without a lock folder.
     static std::string LockPath(const std::string& name);
+    // The name + ".lock"; when that passes the 255 bytes of a file name, the name is cut (at a
+    // character boundary) and a hash of the whole name put after it, so that it fits.
+    static std::string LockFileName(const std::string& name);
+    // For tests: the folder in place of /tmp in which the per-user folder is made; "" for /tmp.
+    static void SetFallbackBaseForTesting(const std::string& base);
 
 private:
     int m_fd = -1;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -105,13 +107,110 @@ TEST_F(InstanceLockTest, NamesThatNameNoLockFail) {
     }
 }
 
-TEST_F(InstanceLockTest, AFolderOthersCouldWriteIsRefused) {
-    const std::string folder = m_dir / "run/Videvuva";
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+// Where $XDG_RUNTIME_DIR cannot hold the locks, they go to the per-user folder under /tmp
+// (here under the test's folder), so that a second copy is still refused.
+TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToThePerUserFolder) {
+    struct Case {
+        const char* name;
+        const char* runtime;  // relative to the test's folder; null: unset
+        void (*prepare)(const std::string& dir);
+    };
+    const auto none = [](const std::string&) {};
+    const Case cases[] = {
+        {"unset", nullptr, none},
+        {"missing", "gone", none},
+        {"a regular file", "file", [](const std::string& d) { TestDir::WriteBytes(d + "/file", "x"); }},
+        {"others may write in it", "open",
+         [](const std::string& d) {
+             mkdir((d + "/open").c_str(), 0700);
+             chmod((d + "/open").c_str(), 0777);
+         }},
+        {"Videvuva is a file", "run", [](const std::string& d) { TestDir::WriteBytes(d + "/run/Videvuva", "x"); }},
+        {"Videvuva is a link", "run", [](const std::string& d) { symlink("..", (d + "/run/Videvuva").c_str()); }},
+        {"others may use Videvuva", "run",
+         [](const std::string& d) {
+             mkdir((d + "/run/Videvuva").c_str(), 0700);
+             chmod((d + "/run/Videvuva").c_str(), 0755);
+         }},
+        {"someone else's", "theirs",
+         [](const std::string& d) {
+             mkdir((d + "/theirs").c_str(), 0700);
+             TestDir::GiveToNonRoot(d + "/theirs");
+         }},
+        {"someone else's Videvuva", "run",
+         [](const std::string& d) {
+             mkdir((d + "/run/Videvuva").c_str(), 0700);
+             TestDir::GiveToNonRoot(d + "/run/Videvuva");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir dir;
+        ASSERT_TRUE(dir.ok());
+        ASSERT_EQ(mkdir((dir / "run").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((dir / "tmp").c_str(), 0755), 0);
+        c.prepare(dir.Path());
+        if (geteuid() != 0 && std::string(c.name).rfind("someone else's", 0) == 0) {
+            continue;  // only root can make a folder of another user
+        }
+        m_dir.SetEnv("XDG_RUNTIME_DIR", c.runtime ? (dir / c.runtime).c_str() : nullptr);
+        InstanceLock::SetFallbackBaseForTesting(dir / "tmp");
+        const std::string fallback = dir / "tmp/Videvuva-" + std::to_string(geteuid());
+        EXPECT_EQ(InstanceLock::LockFolder(), fallback);
+
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire("VIDEVUVA"), InstanceLock::Result::Acquired) << first.status().Message();
+        EXPECT_EQ(InstanceLock::LockPath("VIDEVUVA"), fallback + "/VIDEVUVA.lock");
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire("VIDEVUVA"), InstanceLock::Result::HeldElsewhere);
+        EXPECT_TRUE(InstanceLock::IsHeld("VIDEVUVA"));
+        InstanceLock::SetFallbackBaseForTesting("");
+    }
+}
+
+TEST_F(InstanceLockTest, WithoutAnyFolderForTheLocksAcquireSaysWhy) {
+    m_dir.SetEnv("XDG_RUNTIME_DIR", nullptr);
+    TestDir::WriteBytes(m_dir / "tmp", "a file where the folders should be made");
+    InstanceLock::SetFallbackBaseForTesting(m_dir / "tmp");
+    IoStatus why;
+    EXPECT_EQ(InstanceLock::LockFolder(&why), "");
+    EXPECT_EQ(why.code, ENOTDIR);
     InstanceLock lock;
     EXPECT_EQ(lock.Acquire("VIDEVUVA"), InstanceLock::Result::Failed);
-    EXPECT_EQ(lock.status().code, EACCES);
+    EXPECT_EQ(lock.status().code, ENOTDIR);
+    EXPECT_EQ(lock.status().path, m_dir / "tmp/Videvuva-" + std::to_string(geteuid()));
+    EXPECT_FALSE(InstanceLock::IsHeld("VIDEVUVA"));
+    InstanceLock::SetFallbackBaseForTesting("");
+}
+
+// A data folder's name may be as long as a file name can be; its lock file name must fit too.
+TEST_F(InstanceLockTest, ALongNameGetsALockFileNameThatFits) {
+    const std::string fits(250, 'A');
+    EXPECT_EQ(InstanceLock::LockFileName(fits), fits + ".lock");
+    std::string japanese;
+    while (japanese.size() < 252) japanese += "日";  // three bytes each
+    const std::string names[] = {std::string(251, 'A'), std::string(255, 'A'), std::string(254, 'A') + "B", japanese,
+                                 japanese + "記"};
+    std::set<std::string> files;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string file = InstanceLock::LockFileName(name);
+        EXPECT_LE(file.size(), 255u);
+        EXPECT_EQ(file.substr(file.size() - 5), ".lock");
+        EXPECT_EQ(file.substr(0, 200), name.substr(0, 200));
+        EXPECT_EQ(file.find('/'), std::string::npos);
+        files.insert(file);
+
+        InstanceLock first;
+        ASSERT_EQ(first.Acquire(name), InstanceLock::Result::Acquired) << first.status().Message();
+        EXPECT_TRUE(InstanceLock::IsHeld(name));
+        InstanceLock second;
+        EXPECT_EQ(second.Acquire(name), InstanceLock::Result::HeldElsewhere);
+    }
+    EXPECT_EQ(files.size(), std::size(names));
+    // Cut at a character: the name part is whole characters of 日.
+    const std::string file = InstanceLock::LockFileName(japanese);
+    EXPECT_EQ(file.find('~') % 3, 0u);
 }
 
 TEST_F(InstanceLockTest, LockFolderFallsBackToAPerUserFolderInTmp) {

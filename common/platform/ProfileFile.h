@@ -3,12 +3,18 @@
 #include "common/platform/IoStatus.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 // The settings file: "[section]" headers and "key=value" lines (UTF-8), read and written with
 // the behaviour of the Windows private-profile functions that the program uses. Lines it does
 // not understand, other sections and other keys are kept as they are; new keys are appended
 // to their section in the order first written. Every write is a read-modify-write under an
-// exclusive lock of the file (a lock file beside it) and replaces the file atomically.
+// exclusive lock of the file (a lock file beside it) and replaces the file atomically (see
+// ReplaceFileAtomically: through a symbolic link, and clearing what killed writes left). Only a
+// regular file is read (see ReadWholeFile): anything else reads as no file, and is not
+// replaced by a write.
 //
 // Section and key names compare case-insensitively in ASCII, as Windows does.
 
@@ -25,6 +31,32 @@ int GetPrivateProfileInt(const std::string& path, const std::string& section, co
 std::string GetPrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
                                     const std::string& def);
 
+// One section as read from the file, for reading several keys with one read of the file: each
+// key's value as GetPrivateProfileString gives it (the first line of each key counts).
+class ProfileSection {
+public:
+    // As GetPrivateProfileInt and GetPrivateProfileString on the file that was read.
+    int GetInt(const std::string& key, int def) const;
+    std::string GetString(const std::string& key, const std::string& def) const;
+
+private:
+    friend ProfileSection ReadProfileSection(const std::string& path, const std::string& section);
+    const std::string* Find(std::string_view key) const;
+
+    std::vector<std::pair<std::string, std::string>> m_keys;
+};
+
+// Reads the file once; a missing or unreadable file or section gives a section without keys.
+ProfileSection ReadProfileSection(const std::string& path, const std::string& section);
+
 // WritePrivateProfileStringA with a non-null value: creates file, section or key as needed.
 [[nodiscard]] IoStatus WritePrivateProfileString(const std::string& path, const std::string& section,
                                                  const std::string& key, const std::string& value);
+
+// Several keys (each named once) of one section, as that many WritePrivateProfileString in that
+// order would write them, in one read-modify-write under the lock and one replace of the file
+// (none when the file already holds every value). A name or value that cannot be written
+// refuses the whole write.
+using ProfileKeyValues = std::vector<std::pair<std::string, std::string>>;
+[[nodiscard]] IoStatus WritePrivateProfileStrings(const std::string& path, const std::string& section,
+                                                  const ProfileKeyValues& keys);

@@ -4,10 +4,13 @@
 #include "common/platform/TestDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -192,6 +195,91 @@ TEST_F(ProfileFileTest, NamesThatCouldNotBeReadBackAreRefused) {
     Write("a]b=c", "x", "2");
     EXPECT_EQ(GetPrivateProfileInt(m_path, "a]b=c", "x", 0), 2);
     EXPECT_EQ(Get(), "[A]\nx=1\n\n[a]b=c]\nx=2\n");
+}
+
+// Several keys in one write give the file that one write per key would give.
+TEST_F(ProfileFileTest, SeveralKeysAreWrittenAsOneWriteEachWouldWriteThem) {
+    const ProfileKeyValues keys = {{"x", "10"}, {"y", "20"}, {"cx", "700"}, {"w0", "130"}};
+    const std::string cases[] = {
+        "",
+        "; only a comment",
+        "[Other]\nx=1\n",
+        "[Videvuva]\ncx=700\ny=2\n\n[Other]\nx=1\n",
+        "[Videvuva]\r\nw0 = 5\r\nx=9",
+        "[Videvuva]\nx=1\n[videvuva]\ny=2\n",
+        "[Videvuva]\n\n\n",
+        "[Videvuva]\nx=10\ny=20\ncx=700\nw0=130\n",
+    };
+    for (const std::string& before : cases) {
+        SCOPED_TRACE(testing::PrintToString(before));
+        Put(before);
+        for (const auto& [key, value] : keys) Write("Videvuva", key, value);
+        const std::string oneByOne = Get();
+        Put(before);
+        const IoStatus status = WritePrivateProfileStrings(m_path, "Videvuva", keys);
+        ASSERT_TRUE(status.ok()) << status.Message();
+        EXPECT_EQ(Get(), oneByOne);
+        const ProfileSection section = ReadProfileSection(m_path, "VIDEVUVA");
+        for (const auto& [key, value] : keys) EXPECT_EQ(section.GetString(key, "none"), value) << key;
+    }
+}
+
+TEST_F(ProfileFileTest, SeveralKeysAreOneReplaceOrNone) {
+    Put("[Videvuva]\nx=1\ny=2\n");
+    struct stat before {};
+    ASSERT_EQ(stat(m_path.c_str(), &before), 0);
+    // Values the file already has: nothing is replaced.
+    ASSERT_TRUE(WritePrivateProfileStrings(m_path, "Videvuva", {{"x", "1"}, {"y", "2"}}).ok());
+    struct stat after {};
+    ASSERT_EQ(stat(m_path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // A full disk fails the one replace: no key is written.
+    InjectWriteFaultForTesting(ENOSPC, 4);
+    EXPECT_EQ(WritePrivateProfileStrings(m_path, "Videvuva", {{"x", "5"}, {"y", "6"}, {"cx", "7"}}).code, ENOSPC);
+    InjectWriteFaultForTesting(0);
+    EXPECT_EQ(Get(), "[Videvuva]\nx=1\ny=2\n");
+    // One key that cannot be written refuses them all.
+    EXPECT_EQ(WritePrivateProfileStrings(m_path, "Videvuva", {{"x", "5"}, {"y", "6\n[z]"}}).code, EINVAL);
+    EXPECT_EQ(Get(), "[Videvuva]\nx=1\ny=2\n");
+}
+
+// A settings file that is no regular file reads as none and is left as it is: a FIFO would
+// block the start, a device fill the memory.
+TEST_F(ProfileFileTest, ASpecialFileIsLeftAloneAndGivesTheDefaults) {
+    struct Case {
+        const char* name;
+        int (*make)(const char* path);
+    };
+    const Case cases[] = {
+        {"FIFO", [](const char* p) { return mkfifo(p, 0600); }},
+        {"link to the zero device", [](const char* p) { return symlink("/dev/zero", p); }},
+        {"folder", [](const char* p) { return mkdir(p, 0700); }},
+    };
+    BoundedRead bounded;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_path);
+        ASSERT_EQ(c.make(m_path.c_str()), 0);
+        const auto type = std::filesystem::symlink_status(m_path).type();
+        EXPECT_EQ(GetPrivateProfileInt(m_path, "Videvuva", "cx", 700), 700);
+        EXPECT_FALSE(WritePrivateProfileStrings(m_path, "Videvuva", {{"cx", "640"}}).ok());
+        EXPECT_EQ(std::filesystem::symlink_status(m_path).type(), type);
+    }
+}
+
+TEST_F(ProfileFileTest, AWriteRemovesWhatKilledWritesLeft) {
+    Put("[Videvuva]\nx=1\n");
+    for (const char* name : {".Videvuva.ini.Ab3dE9", ".Videvuva.ini.000000", ".Videvuva.ini.lock", ".Other.ini.Ab3dE9"})
+        TestDir::WriteBytes(m_dir / name, "left");
+    Write("Videvuva", "x", "2");
+    std::vector<DirEntry> entries;
+    ASSERT_TRUE(ListDirectory(m_dir.Path(), &entries).ok());
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".Other.ini.Ab3dE9", ".Videvuva.ini.lock", "Videvuva.ini",
+                                               "Videvuva.ini.lock", "run"}));
 }
 
 TEST_F(ProfileFileTest, ProfilePathFollowsXdgConfigHome) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -13,7 +14,24 @@ namespace {
 
 std::atomic<int> g_failCode{0};
 std::atomic<int> g_failAfter{0};
-std::atomic<unsigned> g_tempCounter{0};
+std::atomic<unsigned long long> g_tempCounter{0};
+
+// Six letters or digits, different for each temporary file of this process and, very likely,
+// from those of any other.
+std::string TemporarySuffix() {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const unsigned long long seed =
+        static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    unsigned long long v = (seed + g_tempCounter++) * 0xBF58476D1CE4E5B9ull;
+    v ^= v >> 31;
+    std::string suffix(6, '0');
+    for (char& c : suffix) {
+        c = kDigits[v % 62];
+        v /= 62;
+    }
+    return suffix;
+}
 
 // Takes the injected fault for one staging: 0 or the errno its write gets.
 int TakeWriteFault() {
@@ -118,28 +136,44 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
     m_bSameFile = false;
 
     // Non-blocking, so that a pipe put in the file's place cannot hold the copy up.
-    Fd in(open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd in(open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (in.get() < 0) return IoStatus::Failure(errno, "open", src);
     struct stat source;
     if (fstat(in.get(), &source) != 0) return IoStatus::Failure(errno, "stat", src);
-    if (!S_ISREG(source.st_mode)) return IoStatus::Failure(EINVAL, "open", src);
+    if (S_ISDIR(source.st_mode)) return IoStatus::Failure(EISDIR, "read folder", src);
+    if (!S_ISREG(source.st_mode)) return IoStatus::Failure(EINVAL, "read special file", src);
+    const FileId sourceId{static_cast<unsigned long long>(source.st_dev),
+                          static_cast<unsigned long long>(source.st_ino)};
 
-    struct stat old;
-    const bool exists = stat(dst.c_str(), &old) == 0;
-    if (exists && old.st_dev == source.st_dev && old.st_ino == source.st_ino) {
+    // The destination as a page save would write it: through a link, and never a file that
+    // this user may not write or that is no regular file. The source itself, under any name,
+    // is left alone before anything else is asked of it.
+    std::string target;
+    bool exists = false;
+    unsigned mode = 0;
+    FileId id;
+    if (IoStatus status = ResolveReplaceTarget(dst, &target, &exists, &mode, &id); !status.ok()) {
+        if (FileId other; GetFileId(dst, &other).ok() && other == sourceId) {
+            m_bSameFile = true;
+            return IoStatus::Success();
+        }
+        return status;
+    }
+    if (exists && id == sourceId) {
         m_bSameFile = true;
         return IoStatus::Success();
     }
+    m_strDst = target;
 
-    const std::size_t slash = dst.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : dst.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? dst : dst.substr(slash + 1);
-    static const pid_t pid = getpid();
+    // The temporary name has the form of ReplaceFileAtomically's, so that a save of the page
+    // removes what a killed copy left.
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp;
     int fd = -1;
-    // A name of this process's own; one left by an earlier process under the same id is passed by.
     do {
-        temp = folder + "." + name + "." + std::to_string(pid) + "-" + std::to_string(g_tempCounter++);
+        temp = folder + "." + name + "." + TemporarySuffix();
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return IoStatus::Failure(errno, "create", dst);
@@ -150,7 +184,7 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
         return IoStatus::Failure(code, step, dst);
     };
 
-    if (exists && S_ISREG(old.st_mode) && fchmod(out.get(), old.st_mode & 07777) != 0) return fail(errno, "chmod");
+    if (exists && fchmod(out.get(), mode) != 0) return fail(errno, "chmod");
     if (const int fault = TakeWriteFault(); fault != 0) return fail(fault, "write");
     if (IoStatus status = CopyBytes(in.get(), out.get(), static_cast<std::size_t>(source.st_size), src, dst);
         !status.ok()) {

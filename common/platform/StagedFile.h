@@ -16,10 +16,12 @@ public:
     StagedFile& operator=(StagedFile&& other) noexcept;
     ~StagedFile();
 
-    // Copies the regular file `src` into a new temporary file in the folder of `dst`: its bytes
-    // and modification time, the mode of `dst` when that is a regular file, else 0666 less the
-    // umask. When `src` and `dst` are one file (under any paths) nothing is written and
-    // IsSameFile() is true.
+    // Copies the regular file `src` into a new temporary file beside `dst`: its bytes and
+    // modification time, with the mode of `dst` when that is there, else 0666 less the umask.
+    // `dst` is taken as ReplaceFileAtomically takes it: a link is written through (its target
+    // is replaced), a file this user may not write and anything but a regular file are refused.
+    // When `src` and `dst` are one file (under any paths) nothing is written and IsSameFile()
+    // is true.
     IoStatus Stage(const std::string& src, const std::string& dst);
     bool IsSameFile() const { return m_bSameFile; }
 
@@ -28,6 +30,7 @@ public:
     // Removes the temporary file, if any.
     void Discard();
 
+    // The file that Commit replaces: `dst`, or the target of its link.
     const std::string& Destination() const { return m_strDst; }
 
     // Tests: the next `nFilesFirst` stagings write normally, every later one fails to write with

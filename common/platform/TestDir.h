@@ -6,12 +6,17 @@
 // chdir into the folder. Header only, for the tests of every folder.
 
 #include <ftw.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,6 +75,30 @@ public:
         return s.str();
     }
 
+    // Permissions do not stop root, and the tests may run as root: RunAsNonRoot runs `fn` in a
+    // child process that, under root, gave root up for nobody (kNonRootId), with this folder
+    // made reachable for it. Returns fn's result (0..254) as the child's exit code; 255 when
+    // root could not be given up, -1 when the child did not exit.
+    static constexpr int kNonRootId = 65534;
+    int RunAsNonRoot(const std::function<int()>& fn) const {
+        const bool root = geteuid() == 0;
+        if (root && chmod(m_path.c_str(), 0755) != 0) return 255;
+        const pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            if (root && (setgroups(0, nullptr) != 0 || setgid(kNonRootId) != 0 || setuid(kNonRootId) != 0)) _exit(255);
+            _exit(fn());
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+    // Under root, gives `path` to the user that RunAsNonRoot runs as, so that it is that
+    // user's own file or folder.
+    static bool GiveToNonRoot(const std::string& path) {
+        return geteuid() != 0 || lchown(path.c_str(), kNonRootId, kNonRootId) == 0;
+    }
+
     // Sets (or, with nullptr, unsets) a variable until the end of the test.
     void SetEnv(const std::string& name, const char* value) {
         const char* old = std::getenv(name.c_str());
@@ -85,4 +114,26 @@ private:
     std::string m_path;
     std::string m_oldCwd;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// While it lives, a read that would wait forever or fill the memory ends the test program
+// (SIGALRM) or fails its allocation, instead of hanging the machine.
+class BoundedRead {
+public:
+    BoundedRead() {
+        getrlimit(RLIMIT_AS, &m_old);
+        rlimit bounded = m_old;
+        bounded.rlim_cur = std::min<rlim_t>(m_old.rlim_cur, rlim_t{4} << 30);
+        setrlimit(RLIMIT_AS, &bounded);
+        alarm(20);
+    }
+    ~BoundedRead() {
+        alarm(0);
+        setrlimit(RLIMIT_AS, &m_old);
+    }
+    BoundedRead(const BoundedRead&) = delete;
+    BoundedRead& operator=(const BoundedRead&) = delete;
+
+private:
+    rlimit m_old{};
 };

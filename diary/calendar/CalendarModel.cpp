@@ -229,7 +229,18 @@ void CalendarModel::SaveHolidays(int grid) {
         m_layouts[grid].SetMarks(holidays);
         m_sink.GridChanged(grid);
     };
+    bool retry = false;
+    const auto save = [&] {
+        const IoStatus status = holidays.SaveHolidays();
+        // A retry may have taken the other days from a file that could not be read before.
+        if (status.ok() && retry) {
+            m_layouts[grid].SetMarks(holidays);
+            m_sink.GridChanged(grid);
+        }
+        retry = true;
+        return status;
+    };
+    const auto pending = [&] { return holidays.FileText(); };
     // Nothing here can be called off any more: Retry or Discard.
-    (void)SaveOrAsk([&] { return holidays.SaveHolidays(); }, discard, [&] { return holidays.FileText(); }, what,
-                    m_asker);
+    (void)SaveOrAsk(save, discard, pending, what, m_asker);
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -544,6 +546,32 @@ TEST_F(CalendarModelTest, AFailedHolidayWriteIsRetried) {
     EXPECT_FALSE(m_sink.failures[0].status.ok());
     EXPECT_EQ("04\r\n11\r\n17\r\n18\r\n25\r\n", ReadText("2001/03.hol"));
     EXPECT_FALSE(m_model.holidays(1).dirty());
+}
+
+// A holiday file that cannot be read shows the Sundays, but is not replaced by them: the
+// change is refused until the file can be read, and then joins the file's days.
+TEST_F(CalendarModelTest, AnUnreadableHolidayFileIsNotReplaced) {
+    std::filesystem::create_directories("2001/03.hol");  // there, but no file to read
+    ASSERT_TRUE(m_model.ShowDate(nullptr));
+    EXPECT_EQ(1, m_model.layout(1).cell(17).useColour);  // the 18th, a Sunday
+    m_sink.onHolidayFailure = [] {
+        // The user puts the file right and retries.
+        std::filesystem::remove("2001/03.hol");
+        return ReplaceFileAtomically("2001/03.hol", "05\r\n").ok();
+    };
+    m_sink.gridsChanged.clear();
+
+    ASSERT_TRUE(ClickDay(1, 17, true));
+    ASSERT_EQ(1u, m_sink.failures.size());
+    EXPECT_EQ("2001/03.hol", m_sink.failures[0].path);
+    EXPECT_EQ(EISDIR, m_sink.failures[0].status.code);
+    // The 17th as the user marked it, the other days as the file has them.
+    EXPECT_EQ("05\r\n17\r\n", ReadText("2001/03.hol"));
+    EXPECT_EQ(1, m_model.layout(1).cell(4).useColour);
+    EXPECT_EQ(1, m_model.layout(1).cell(16).useColour);
+    EXPECT_EQ(0, m_model.layout(1).cell(17).useColour);
+    ASSERT_FALSE(m_sink.gridsChanged.empty());
+    EXPECT_EQ(1, m_sink.gridsChanged.back());
 }
 
 TEST_F(CalendarModelTest, ADiscardedHolidayChangeIsReadBackFromTheFile) {

@@ -3,6 +3,7 @@
 #include "common/platform/FileSystem.h"
 #include "common/platform/MbString.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -33,6 +34,11 @@ std::string TwoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
+}
+
+// A missing file, or a file where the year folder should be: the month has no file.
+bool IsNoFile(const IoStatus& status) {
+    return status.code == ENOENT || status.code == ENOTDIR;
 }
 
 }  // namespace
@@ -67,23 +73,33 @@ void MonthHolidays::LoadHolidays(const CalDate& month) {
     m_strHolPath = HolidayPath(month.year, month.month);
     m_marks = 0;
     m_bDirty = false;
+    m_readFailure = IoStatus::Success();
 
     std::string text;
-    if (!ReadWholeFile(m_strHolPath, &text).ok()) {
+    const IoStatus status = ReadWholeFile(m_strHolPath, &text);
+    if (status.ok()) {
+        m_marks = MarksOfFile(text);
+    } else {
+        if (!IsNoFile(status)) m_readFailure = status;
         for (int p = 1; p <= m_nMonthLength; ++p) {
             if ((month.firstWeekday + p - 1) % 7 == 0) {
                 m_marks |= 1u << p;
             }
         }
-        return;
     }
+    m_loadedMarks = m_marks;
+}
+
+uint32_t MonthHolidays::MarksOfFile(std::string_view text) const {
+    uint32_t marks = 0;
     ForEachLine(text, [&](std::string_view line) {
         int p = DayIndexFromNumber(ParseTwoDigits(line), m_isSep1752);
         if (p >= 1 && p <= m_nMonthLength) {
-            m_marks ^= 1u << p;
+            marks ^= 1u << p;
         }
         return true;
     });
+    return marks;
 }
 
 std::string MonthHolidays::FileText() const {
@@ -101,12 +117,25 @@ IoStatus MonthHolidays::SaveHolidays() {
     if (!m_bDirty) {
         return IoStatus::Success();
     }
+    if (!m_readFailure.ok()) {
+        std::string text;
+        const IoStatus read = ReadWholeFile(m_strHolPath, &text);
+        if (read.ok()) {
+            const uint32_t changed = m_marks ^ m_loadedMarks;
+            const uint32_t file = MarksOfFile(text);
+            m_marks = (file & ~changed) | (m_marks & changed);
+        } else if (!IsNoFile(read)) {
+            return read;
+        }
+        m_readFailure = IoStatus::Success();
+    }
     IoStatus status = CreateFolder(m_strHolPath.substr(0, 4));
     if (status.ok()) {
         status = ReplaceFileAtomically(m_strHolPath, FileText());
     }
     if (status.ok()) {
         m_bDirty = false;
+        m_loadedMarks = m_marks;
     }
     return status;
 }

@@ -28,6 +28,10 @@ public:
     void LoadHolidays(const CalDate& month);
     // Writes the file when a mark changed since the last load or save: the year folder, then
     // an atomic replace. A failure keeps the marks dirty and says what failed and why.
+    // A file that is there but could not be read at the load is never replaced (its days
+    // would become the Sundays): the save reads it again and fails with that read's failure
+    // while it still cannot be read. Once it can, the days whose marks were changed keep the
+    // marks they were given and every other day takes its mark from the file.
     [[nodiscard]] IoStatus SaveHolidays();
     void ToggleColour(int position);  // 1..monthLength; others are ignored
     bool IsMarked(int position) const;
@@ -44,7 +48,11 @@ public:
     std::string FileText() const;
 
 private:
+    uint32_t MarksOfFile(std::string_view text) const;
+
     uint32_t m_marks = 0;
+    uint32_t m_loadedMarks = 0;  // as the last load or save left them
+    IoStatus m_readFailure;      // of the last load, when a file was there but could not be read
     bool m_bDirty = false;
     int m_nYear = 0;
     int m_nMonth = 0;

@@ -4,6 +4,7 @@
 #include "common/platform/TestDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -204,6 +205,65 @@ TEST_F(HolidayStoreTest, FileWhereTheYearFolderShouldBeFailsAndStaysDirty) {
     ASSERT_TRUE(h.SaveHolidays().ok());
     EXPECT_FALSE(h.dirty());
     EXPECT_EQ(Read("2001/02.hol"), "03\r\n04\r\n11\r\n18\r\n25\r\n");
+}
+
+// As a user that permissions stop (root gives root up in a child): a holiday file that this
+// user may not read or not write is never replaced.
+TEST_F(HolidayStoreTest, AFileThisUserMayNotReadOrWriteIsKept) {
+    const std::pair<mode_t, const char*> cases[] = {{0444, "read-only"}, {0200, "write-only"}, {0, "no permissions"}};
+    for (const auto& [mode, name] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all("2001");
+        Write("2001/02.hol", "05\r\n12\r\n");
+        ASSERT_TRUE(TestDir::GiveToNonRoot("2001") && TestDir::GiveToNonRoot("2001/02.hol"));
+        ASSERT_EQ(chmod("2001/02.hol", mode), 0);
+        const int code = m_dir.RunAsNonRoot([] {
+            MonthHolidays h;
+            h.LoadHolidays(Day(2001, 2, 1));
+            h.ToggleColour(6);
+            const IoStatus status = h.SaveHolidays();
+            return h.dirty() ? status.code : 254;
+        });
+        ASSERT_NE(code, 255) << "could not give up root";
+        EXPECT_EQ(code, EACCES);
+        struct stat st {};
+        ASSERT_EQ(stat("2001/02.hol", &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        chmod("2001/02.hol", 0644);
+        EXPECT_EQ(Read("2001/02.hol"), "05\r\n12\r\n");
+    }
+}
+
+// Once the file can be read, the days the user changed keep the marks they were given and the
+// other days take theirs from the file, not from the Sundays shown meanwhile.
+TEST_F(HolidayStoreTest, AFileThatCouldNotBeReadIsReadAgainBeforeTheWrite) {
+    fs::create_directories("2001/02.hol");
+    MonthHolidays h;
+    h.LoadHolidays(Day(2001, 2, 1));
+    EXPECT_EQ(MarkedDays(h), (std::vector<int>{4, 11, 18, 25}));
+    h.ToggleColour(4);  // a Sunday turned off
+    h.ToggleColour(6);  // a Tuesday turned on
+    IoStatus status = h.SaveHolidays();
+    EXPECT_EQ(status.code, EISDIR) << status.Message();
+    EXPECT_TRUE(h.dirty());
+    EXPECT_TRUE(fs::is_directory("2001/02.hol"));
+
+    fs::remove("2001/02.hol");
+    Write("2001/02.hol", "04\r\n05\r\n12\r\n");
+    status = h.SaveHolidays();
+    ASSERT_TRUE(status.ok()) << status.Message();
+    EXPECT_EQ(Read("2001/02.hol"), "05\r\n06\r\n12\r\n");
+    EXPECT_EQ(MarkedDays(h), (std::vector<int>{5, 6, 12}));
+
+    // A file that went away meanwhile: the marks as shown are written.
+    fs::remove("2001/02.hol");
+    fs::create_directories("2001/02.hol");
+    h.LoadHolidays(Day(2001, 2, 1));
+    h.ToggleColour(6);
+    EXPECT_FALSE(h.SaveHolidays().ok());
+    fs::remove("2001/02.hol");
+    ASSERT_TRUE(h.SaveHolidays().ok());
+    EXPECT_EQ(Read("2001/02.hol"), "04\r\n06\r\n11\r\n18\r\n25\r\n");
 }
 
 TEST_F(HolidayStoreTest, FullDiskKeepsTheOldFileAndTheChange) {

@@ -5,7 +5,6 @@
 #include "diary/pages/PaneKind.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,14 +139,57 @@ TEST_F(PageDocumentTest, NulFileShowsTheTextBeforeTheNulAndIsNeverWritten) {
     EXPECT_EQ(ReadBytes("2001/02/05.pla"), bytes);
 }
 
+// What stands where the page should be and is no regular file is shown read-only with the
+// reason, at once (a FIFO without a writer would block the read), and never replaced.
 TEST_F(PageDocumentTest, SomethingUnreadableWhereThePageShouldBeIsReadOnly) {
-    fs::create_directories("2001/02/05.pla");
+    struct Case {
+        const char* name;
+        void (*make)();
+        const char* reason;  // part of the read-only reason
+    };
+    const Case cases[] = {
+        {"folder", [] { fs::create_directories("2001/02/05.pla"); }, "read folder"},
+        {"FIFO", [] { mkfifo("2001/02/05.pla", 0600); }, "read FIFO"},
+        {"link to the zero device", [] { fs::create_symlink("/dev/zero", "2001/02/05.pla"); }, "read device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("2001");
+        fs::create_directories("2001/02");
+        c.make();
+        const fs::file_status before = fs::symlink_status("2001/02/05.pla");
+        PageDocument doc;
+        EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
+        EXPECT_TRUE(doc.IsReadOnly());
+        EXPECT_EQ(doc.text().Cause(), ReadOnlyCause::Unreadable);
+        EXPECT_NE(doc.ReadOnlyReason().find(c.reason), std::string::npos) << doc.ReadOnlyReason();
+        EXPECT_TRUE(doc.DisplayText().empty());
+        EXPECT_FALSE(doc.SavePage(u"x").ok());
+        EXPECT_EQ(fs::symlink_status("2001/02/05.pla").type(), before.type());
+    }
+}
+
+TEST_F(PageDocumentTest, APageThatIsALinkIsSavedThroughIt) {
+    WriteBytes("elsewhere/notes.txt", "old text");
+    fs::create_directories("2001/02");
+    fs::create_symlink("../../elsewhere/notes.txt", "2001/02/05.pla");
     PageDocument doc;
-    EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
-    EXPECT_TRUE(doc.IsReadOnly());
-    EXPECT_EQ(doc.text().Cause(), ReadOnlyCause::Unreadable);
-    EXPECT_FALSE(doc.SavePage(u"x").ok());
-    EXPECT_TRUE(fs::is_directory("2001/02/05.pla"));
+    ASSERT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
+    EXPECT_EQ(doc.DisplayText(), u"old text");
+    ASSERT_TRUE(doc.SavePage(u"new text").ok());
+    EXPECT_TRUE(fs::is_symlink("2001/02/05.pla"));
+    EXPECT_EQ(ReadBytes("elsewhere/notes.txt"), "new text");
+    EXPECT_EQ(Tree(), "2001/\n2001/02/\n2001/02/05.pla\nelsewhere/\nelsewhere/notes.txt\n");
+
+    // A dangling link shows an empty page; what is typed there is refused, and nothing is made.
+    fs::create_symlink("../../elsewhere/gone.txt", "2001/02/06.pla");
+    const std::string tree = Tree();
+    doc.LoadPage(Day(2001, 2, 6), "pla");
+    EXPECT_FALSE(doc.IsReadOnly());
+    const IoStatus status = doc.SavePage(u"typed");
+    EXPECT_EQ(status.code, ENOENT);
+    EXPECT_EQ(status.step, "follow link");
+    EXPECT_EQ(Tree(), tree);
 }
 
 TEST_F(PageDocumentTest, FoldersAreMadeOnDemandAndReused) {
@@ -213,35 +255,43 @@ TEST_F(PageDocumentTest, DiskFullKeepsTheOldFileWhole) {
     EXPECT_EQ(doc.DisplayText(), u"old text");
 }
 
+// The save runs as a user that permissions stop: root, when the tests run as root, is given up
+// in a child process.
 TEST_F(PageDocumentTest, NoPermissionIsReported) {
-    fs::create_directories("2001/02");
-    chmod("2001/02", 0555);
-    const auto save = [] {
-        PageDocument doc;
-        doc.LoadPage(Day(2001, 2, 5), "pla");
-        return doc.SavePage(u"x").code;
+    struct Case {
+        const char* name;
+        mode_t monthMode;
+        const char* file;  // the page before, mode 0444; null: none
     };
-    int code = 0;
-    if (geteuid() != 0) {
-        code = save();
-    } else {
-        // Permissions do not stop root: the save runs in a child that gave root up.
-        chmod(m_dir.Path().c_str(), 0755);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-            _exit(dropped ? save() : 255);
+    const Case cases[] = {
+        {"a month folder without write permission", 0555, nullptr},
+        {"a read-only page", 0755, "old text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("2001");
+        fs::create_directories("2001/02");
+        if (c.file) {
+            WriteBytes("2001/02/05.pla", c.file);
+            chmod("2001/02/05.pla", 0444);
+            ASSERT_TRUE(TestDir::GiveToNonRoot("2001/02/05.pla"));
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        code = WEXITSTATUS(status);
+        ASSERT_TRUE(TestDir::GiveToNonRoot("2001/02"));
+        chmod("2001/02", c.monthMode);
+        const int code = m_dir.RunAsNonRoot([] {
+            PageDocument doc;
+            doc.LoadPage(Day(2001, 2, 5), "pla");
+            return doc.SavePage(u"x").code;
+        });
+        chmod("2001/02", 0755);
         ASSERT_NE(code, 255) << "could not give up root";
+        EXPECT_EQ(code, EACCES);
+        EXPECT_EQ(fs::exists("2001/02/05.pla"), c.file != nullptr);
+        if (c.file) {
+            EXPECT_EQ(ReadBytes("2001/02/05.pla"), c.file);
+            EXPECT_EQ(fs::status("2001/02/05.pla").permissions(), fs::perms(0444));
+        }
     }
-    chmod("2001/02", 0755);
-    EXPECT_EQ(code, EACCES);
-    EXPECT_FALSE(fs::exists("2001/02/05.pla"));
 }
 
 TEST_F(PageDocumentTest, APageThatShowsNoDayIsNeverWritten) {

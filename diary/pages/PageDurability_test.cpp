@@ -58,7 +58,17 @@ int WhichGeneration(const std::string& bytes, std::size_t lines) {
     return bytes == expected ? n : -1;
 }
 
-using PageDurabilityTest = DataFolderTest;
+class PageDurabilityTest : public DataFolderTest {
+protected:
+    // The temporary files of saves of 2001/02/05.dia, finished or not.
+    static int TemporaryFiles() {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator("2001/02")) {
+            n += e.path().filename().string().rfind(".05.dia.", 0) == 0;
+        }
+        return n;
+    }
+};
 
 TEST_F(PageDurabilityTest, AKilledWriterLeavesTheOldOrTheNewPageWhole) {
     constexpr std::size_t kLines = 8000;  // about 200 KB a page
@@ -72,6 +82,7 @@ TEST_F(PageDurabilityTest, AKilledWriterLeavesTheOldOrTheNewPageWhole) {
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     int last = 0;
     int advanced = 0;
+    int duringWrites = 0;
     for (int kill = 0; kill < 40; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -103,11 +114,21 @@ TEST_F(PageDurabilityTest, AKilledWriterLeavesTheOldOrTheNewPageWhole) {
 
         const int n = WhichGeneration(ReadBytes("2001/02/05.dia"), kLines);
         ASSERT_GE(n, last) << "after kill " << kill << " the page is not a whole generation";
+        // A kill during a write leaves its temporary file; the next save removes it.
+        const int temporaries = TemporaryFiles();
+        EXPECT_LE(temporaries, 1) << "after kill " << kill;
+        duringWrites += temporaries;
         advanced += n > last;
         last = n;
     }
     // The kills landed while saves were done and while they were under way.
     EXPECT_GT(advanced, 0);
+
+    RecordProperty("kills_during_a_write", duringWrites);
+    PageDocument doc;
+    doc.LoadPage(day, "dia");
+    ASSERT_TRUE(doc.SavePage(Generation(last + 1, kLines)).ok());
+    EXPECT_EQ(Tree(), "2001/\n2001/02/\n2001/02/05.dia\n");
 }
 
 // A small file system of its own that runs out of space, mounted in a private mount

@@ -2,11 +2,6 @@
 
 #include "common/platform/FileSystem.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 int g_bIndexStale = 1;
 
 namespace {
@@ -48,35 +43,7 @@ std::string PagePath(const CalDate& day, const char* ext) {
 }
 
 IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length) {
-    *length = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return IoStatus::Failure(errno, "open", path);
-    }
-    if (buffer->size() < 16 * 1024) {
-        buffer->resize(16 * 1024);
-    }
-    for (;;) {
-        if (*length == buffer->size()) {
-            buffer->resize(buffer->size() * 2);
-        }
-        const ssize_t n = ::read(fd, buffer->data() + *length, buffer->size() - *length);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int code = errno;
-            ::close(fd);
-            *length = 0;
-            return IoStatus::Failure(code, "read", path);
-        }
-        if (n == 0) {
-            break;
-        }
-        *length += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return IoStatus::Success();
+    return ReadWholeFileInto(path, buffer, length);
 }
 
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt) {

@@ -16,8 +16,9 @@ std::string PagePath(const CalDate& day, const char* ext);
 // its list of days.
 extern int g_bIndexStale;
 
-// Reads a page file whole. *text ends at the file's first NUL; *nulAt is its offset, or
-// std::string::npos when there is none.
+// Reads a page file whole. Only a regular file is read (see ReadWholeFile): a FIFO, a device
+// or a folder where the page should be fails at once. *text ends at the file's first NUL;
+// *nulAt is its offset, or std::string::npos when there is none.
 [[nodiscard]] IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
 
 // The same into a buffer that the caller keeps between reads (it only grows): *length bytes
@@ -25,6 +26,8 @@ extern int g_bIndexStale;
 [[nodiscard]] IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
 
 // Writes a page: makes the year and month folders when missing, then replaces the file
-// atomically (an empty text leaves a file of length zero). Sets g_bIndexStale, also when
-// the write fails: the caller keeps the page changed and may try again.
+// atomically (an empty text leaves a file of length zero; a page that is a symbolic link is
+// written through it; a file this user may not write is refused, see ReplaceFileAtomically).
+// Sets g_bIndexStale, also when the write fails: the caller keeps the page changed and may try
+// again.
 [[nodiscard]] IoStatus WritePageFile(const std::string& path, std::string_view bytes);

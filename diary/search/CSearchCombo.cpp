@@ -1,11 +1,21 @@
 #include "diary/search/CSearchCombo.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/search/SearchRequest.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
+QPointer<QWidget> g_pEnterWnd;
+
 namespace {
+
+std::u16string_view Units(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 // Refuses any change of the line edit that would leave a text the box cannot keep.
 class SearchTextValidator : public QValidator {
@@ -34,37 +44,71 @@ CSearchCombo::CSearchCombo(QWidget* parent) : QComboBox(parent) {
     setObjectName(QStringLiteral("searchCombo"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // The list is the history: most recent on top, never sorted, never completed from.
+    setCompleter(nullptr);
     lineEdit()->setObjectName(QStringLiteral("searchEdit"));
     lineEdit()->setValidator(new SearchTextValidator(this));
+    view()->installEventFilter(this);
+}
+
+bool CSearchCombo::eventFilter(QObject* watched, QEvent* event) {
+    // Esc in the open list closes the list and does nothing else: the window's Esc (back to
+    // today) would otherwise take the key first.
+    if (watched == view() && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+int CSearchCombo::Search(SearchRequest* req) {
+    if (!req->bJumpOnly && !AddToHistory(req)) return 0;
+    return m_index.Search(req);
+}
+
+int CSearchCombo::AddToHistory(SearchRequest* req) {
+    const QString typed = currentText();
+    req->strText = TextBytes();
+    const int removed = m_history.AddToHistory(req->strText);
+    if (removed == -2) return 0;
+    if (removed >= 0) removeItem(removed);
+    insertItem(0, typed);
+    // Taking an old item out may have put another's text into the field.
+    if (currentText() != typed) setEditText(typed);
+    return 1;
+}
+
+void CSearchCombo::PreTranslateMessage(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == this || isAncestorOf(widget)) g_pEnterWnd = QApplication::focusWidget();
 }
 
 std::string CSearchCombo::TextBytes() const {
     std::string bytes;
-    const QString text = currentText();
-    EncodeCp932(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
-        &bytes);
+    EncodeCp932(Units(currentText()), &bytes);
     return bytes;
 }
 
 bool CSearchCombo::IsAcceptableText(const QString& text, QString* note) {
-    std::string bytes;
     std::size_t bad = 0;
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
-                                    static_cast<std::size_t>(text.size()));
-    if (!EncodeCp932(units, &bytes, &bad)) {
+    switch (CheckSearchText(Units(text), nullptr, &bad)) {
+    case SearchTextCheck::Ok: return true;
+    case SearchTextCheck::TooLong:
+        if (note) note->clear();
+        return false;
+    case SearchTextCheck::NotCp932:
         if (note) {
             // A surrogate pair is one character: show both halves.
-            const bool pair =
-                text.at(static_cast<qsizetype>(bad)).isHighSurrogate() && static_cast<qsizetype>(bad) + 1 < text.size();
-            const QString ch = text.mid(static_cast<qsizetype>(bad), pair ? 2 : 1);
-            *note = QStringLiteral("「%1」はコードページ 932 にない文字のため、検索文字列に使えません").arg(ch);
+            const auto at = static_cast<qsizetype>(bad);
+            const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size();
+            *note = QStringLiteral("「%1」はコードページ 932 にない文字のため、検索文字列に使えません")
+                        .arg(text.mid(at, pair ? 2 : 1));
         }
         return false;
     }
-    if (bytes.size() > static_cast<std::size_t>(kMaxTextBytes)) {
-        if (note) note->clear();
-        return false;
-    }
-    return true;
+    return false;
 }

@@ -1,5 +1,7 @@
 #include "diary/search/CSearchCombo.h"
 
+#include "diary/search/SearchRequest.h"
+
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
@@ -34,7 +36,55 @@ private slots:
         }
         QCOMPARE(combo.currentText(), shown);
         QCOMPARE(notes.count() > 0, noted);
-        QVERIFY(combo.TextBytes().size() <= std::size_t(CSearchCombo::kMaxTextBytes));
+        QVERIFY(combo.TextBytes().size() <= kMaxSearchTextBytes);
+    }
+
+    // The list after each search, top first; the field keeps exactly what was typed.
+    void history() {
+        CSearchCombo combo;
+        combo.show();
+        combo.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&combo));
+        combo.setFocus();
+        QLineEdit* edit = combo.lineEdit();
+        const QStringList typed = {QStringLiteral("TEA"), QStringLiteral("coffee"), QStringLiteral("tea"),
+                                   QStringLiteral("te"), QString()};
+        const QStringList lists[] = {
+            {"TEA"}, {"coffee", "TEA"}, {"tea", "coffee"}, {"te", "tea", "coffee"}, {"te", "tea", "coffee"}};
+        for (int i = 0; i < typed.size(); ++i) {
+            edit->clear();
+            QTest::keyClicks(edit, typed[i]);
+            // Nothing is completed from the list: "te" stays "te" after "tea".
+            QCOMPARE(edit->text(), typed[i]);
+            SearchRequest req;
+            QCOMPARE(combo.AddToHistory(&req), typed[i].isEmpty() ? 0 : 1);
+            QCOMPARE(req.strText, typed[i].toStdString());
+            QStringList items;
+            for (int j = 0; j < combo.count(); ++j) items << combo.itemText(j);
+            QCOMPARE(items, lists[i]);
+            QCOMPARE(edit->text(), typed[i]);
+        }
+    }
+
+    void enterInTheBoxNotesTheFocusWindow() {
+        QWidget window;
+        auto* combo = new CSearchCombo(&window);
+        auto* other = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        g_pEnterWnd = nullptr;
+        other->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        combo->PreTranslateMessage(other, &enter);
+        QVERIFY(g_pEnterWnd.isNull());
+        // The box is the focus window while its field is being typed into.
+        combo->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(combo));
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        combo->PreTranslateMessage(combo, &letter);
+        QVERIFY(g_pEnterWnd.isNull());
+        combo->PreTranslateMessage(combo, &enter);
+        QCOMPARE(g_pEnterWnd.data(), static_cast<QWidget*>(combo));
     }
 };
 

@@ -90,9 +90,19 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
         if (!ActivationChannel::Activate(QString::fromStdString(name)))
             ErrorBox(nullptr, QStringLiteral("未確認タイプが存在します。"));
         return true;
-    case InstanceLock::Result::Failed:
-        // The lock cannot be made at all: start without the protection.
+    case InstanceLock::Result::Failed: {
+        // The lock cannot be made at all: the user is told once, then the program runs without
+        // the protection.
+        QMessageBox box(QMessageBox::Warning, CDiaryResources::String(AFX_IDS_APP_TITLE),
+                        QStringLiteral("このデータフォルダの二重起動を防ぐロックを作成できませんでした。\n"
+                                       "同じフォルダで Videvuva を同時に二つ使うと、後から閉じた方がもう一方の"
+                                       "ページを上書きします。\n理由: %1")
+                            .arg(QString::fromStdString(m_hMutex.status().Message())),
+                        QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("lockWarning"));
+        box.exec();
         return false;
+    }
     }
     return false;
 }

@@ -31,7 +31,8 @@ public:
     // g_strTitle. False when it cannot be read.
     bool ReadCurrentDirectory();
     // Takes the instance lock of this data folder; true when another copy holds it (it has
-    // then been asked to come to the front, or the error box has been shown).
+    // then been asked to come to the front, or the error box has been shown). When no lock can
+    // be had at all, a box says so and the program runs without it.
     bool IsAnotherInstanceRunning();
     void OnAppAbout();
     // Offers the recovery copies of this data folder that the last end left, if any.

@@ -1,5 +1,6 @@
 #include "diary/shell/CMainFrame.h"
 
+#include "common/platform/Cp932.h"
 #include "common/platform/DataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/KeyState.h"
@@ -13,6 +14,7 @@
 #include "diary/search/CSearchCombo.h"
 #include "diary/search/SearchRequest.h"
 #include "diary/shell/CDateEdit.h"
+#include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
@@ -23,6 +25,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -31,11 +34,13 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -45,29 +50,12 @@ constexpr int kToolBarHeight = 26;
 constexpr int kSearchBoxEntry = 16;
 constexpr int kSearchBoxWidth = 139;
 constexpr int kDateFieldEntry = 21;
-constexpr int kDateFieldWidth = 92;
 constexpr int kStatusNoteMs = 5000;
 // A button is its 16 x 15 image and a 7-pixel border; separators are 8 pixels wide.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 
 const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu", "searchMenu", "jumpMenu", "helpMenu"};
-
-// Commands whose handlers come with later work: present, but never enabled yet.
-bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case ID_SEARCH_FIRST:
-    case ID_SEARCH_FORWARD:
-    case ID_SEARCH_BACKWARD:
-    case ID_SEARCH_LAST:
-    case ID_JUMP_FIRST:
-    case ID_JUMP_LAST:
-    case ID_JUMP_DATE:
-    case ID_DATE_FIELD:
-    case ID_HELP_FINDER: return true;
-    default: return false;
-    }
-}
 
 // The text control behind a focus window: an editable combo box edits through its line edit.
 QWidget* EditTarget(QWidget* focus) {
@@ -188,7 +176,6 @@ void CMainFrame::CreateCommandActions() {
         a->setToolTip(CDiaryResources::Tooltip(id));
         a->setStatusTip(CDiaryResources::Prompt(id));
         a->setIconVisibleInMenu(false);
-        a->setEnabled(!IsNotYetAvailable(id));
         if (id == ID_VIEW_THREEYEAR) a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, IsShiftDown()); });
         m_commands[id] = a;
@@ -225,9 +212,9 @@ void CMainFrame::CreateAccelerators() {
         auto* a = new QAction(this);
         a->setObjectName(QStringLiteral("accelerator%1").arg(i++));
         a->setShortcut(CDiaryResources::KeySequence(accel));
-        // Wherever the focus is in the window: pages, search box, date field.
-        a->setShortcutContext(Qt::ApplicationShortcut);
-        a->setEnabled(!IsNotYetAvailable(accel.id));
+        // Wherever the focus is in the main window (pages, search box, date field), and only
+        // there: the help window has keys of its own.
+        a->setShortcutContext(Qt::WindowShortcut);
         const int id = accel.id;
         const bool shift = (accel.flags & FSHIFT) != 0;
         connect(a, &QAction::triggered, this, [this, id, shift] { OnCommand(id, shift); });
@@ -259,8 +246,8 @@ bool CMainFrame::CreateToolBar() {
             connect(m_wndSearchCombo, &CSearchCombo::statusMessage, this, &CMainFrame::ShowStatusNote);
             m_wndToolBar->addWidget(m_wndSearchCombo);
         } else if (index == kDateFieldEntry) {
+            // Its width fits its text in its font.
             m_wndDateEdit = new CDateEdit(m_wndToolBar);
-            m_wndDateEdit->setFixedWidth(kDateFieldWidth);
             m_wndToolBar->addWidget(m_wndDateEdit);
         } else if (entry.id == ID_SEPARATOR) {
             if (QWidget* separator = m_wndToolBar->widgetForAction(m_wndToolBar->addSeparator()))
@@ -324,6 +311,39 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
     m_wndDateEdit->SetDate(pDate->year, pDate->month, pDate->DayNumber());
 }
 
+bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
+    if (m_wndSearchCombo == nullptr) return false;
+    SearchRequest req;
+    req.bForward = bForward;
+    req.bJumpOnly = bJumpOnly;
+    if (g_pLastPage == nullptr) {
+        req.bRestart = 1;
+    } else {
+        // The page used last, even while the focus is in the search box.
+        req.bRestart = bRestart;
+        g_pLastPage->GetPosition(&req.nKind, &req.nRow);
+        const QTextCursor cursor = g_pLastPage->textCursor();
+        req.nStart = g_pLastPage->ByteOffsetOf(cursor.selectionStart());
+        req.nEnd = g_pLastPage->ByteOffsetOf(cursor.selectionEnd());
+    }
+    if (m_wndSearchCombo->Search(&req)) {
+        CalDate date;
+        date.Parse(req.strKey.c_str(), kPagePathFormat);
+        GoToDate(&date, &req);
+        return true;
+    }
+    if (!req.strText.empty()) {
+        std::u16string text;
+        DecodeCp932(req.strText, &text);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"),
+                        QString::fromStdU16String(text) + QStringLiteral(" の検索が終了しました。"), QMessageBox::Ok,
+                        this);
+        box.setObjectName(QStringLiteral("searchEndBox"));
+        box.exec();
+    }
+    return false;
+}
+
 bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
     if (pDate == nullptr || g_pCalsView == nullptr) return false;
     if (pDate->invalid) {
@@ -337,6 +357,34 @@ bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
     if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && g_pPageView[pHit->nKind] != nullptr)
         g_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
     return true;
+}
+
+void CMainFrame::OnJumpToDate() {
+    m_wndDateEdit->ClearSelection();
+    // Text and format are both code page 932 bytes, as Parse reads them.
+    const std::string text = m_wndDateEdit->TextBytes();
+    CalDate d;
+    d.Parse(text.c_str(), kDateFieldFormat);
+    GoToDate(&d, nullptr);
+}
+
+void CMainFrame::OnHelpFinder() {
+    if (m_pHelpWnd == nullptr) {
+        auto wnd = std::make_unique<CHelpWnd>(this);
+        QString error;
+        if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
+            QMessageBox box(QMessageBox::Warning, CDiaryResources::String(AFX_IDS_APP_TITLE),
+                            QStringLiteral("ヘルプを表示できません。\n%1").arg(error), QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("helpFailedBox"));
+            box.exec();
+            return;
+        }
+        m_pHelpWnd = wnd.release();  // owned by the frame from now on
+    }
+    m_pHelpWnd->ShowContents();
+    m_pHelpWnd->show();
+    m_pHelpWnd->raise();
+    m_pHelpWnd->activateWindow();
 }
 
 Placement CMainFrame::CurrentPlacement() const {
@@ -402,7 +450,6 @@ QAction* CMainFrame::CommandAction(int id) const {
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
-    if (IsNotYetAvailable(id)) return false;
     if (!IsEditCommand(id)) return true;
     EditFocus facts;
     QWidget* focus = QApplication::focusWidget();
@@ -482,9 +529,20 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_FOCUS_CYCLE: CycleFocus(shift); break;
     case ID_SET_HOLIDAY: g_pCalsView->ToggleHoliday(); break;
     case ID_HOLIDAY_OR_HELP:
-        // Without Shift this is the help, which is not there yet.
-        if (shift) g_pCalsView->ToggleHoliday();
+        if (shift)
+            g_pCalsView->ToggleHoliday();
+        else
+            OnHelpFinder();
         break;
+    case ID_HELP_FINDER: OnHelpFinder(); break;
+    case ID_JUMP_DATE: OnJumpToDate(); break;
+    case ID_DATE_FIELD: m_wndDateEdit->FocusAndSelect(0, 1); break;
+    case ID_SEARCH_FIRST: RunSearch(true, true, false); break;
+    case ID_SEARCH_FORWARD: RunSearch(true, false, false); break;
+    case ID_SEARCH_BACKWARD: RunSearch(false, false, false); break;
+    case ID_SEARCH_LAST: RunSearch(false, true, false); break;
+    case ID_JUMP_FIRST: RunSearch(true, true, true); break;
+    case ID_JUMP_LAST: RunSearch(false, true, true); break;
     case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
     case ID_EDIT_COPY:
     case ID_EDIT_CUT:
@@ -533,11 +591,33 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) return OnWheel(static_cast<QWheelEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Enter in the date field jumps to its date, before the field sees the key. Enter in the search
+// box searches towards the past and leaves the focus in the box; the box notes first where the
+// key was pressed, as it sees the key before the window does.
+bool CMainFrame::OnEnterKey(QObject* watched, QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->modifiers().testFlag(Qt::AltModifier))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this || m_wndSearchCombo == nullptr) return false;
+    if (widget == m_wndDateEdit && QApplication::focusWidget() == m_wndDateEdit) {
+        OnJumpToDate();
+        return true;
+    }
+    m_wndSearchCombo->PreTranslateMessage(watched, event);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus != g_pEnterWnd) return false;
+    OnCommand(ID_SEARCH_BACKWARD, false);
+    m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 // The wheel over the calendar moves the selected day (with Shift, the months); anywhere else

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDateEdit;
+class CHelpWnd;
 class CSaveFailureBox;
 class RecoveryAsker;
 class CSearchCombo;
@@ -52,10 +53,22 @@ public:
 
     void SetDateField(const CalDate* pDate);
 
+    // The six search and jump commands: searches the box's text (or, bJumpOnly, only looks for
+    // a page file) from the selection of the page used last, or from the first (forward) or
+    // last day with pages; shows the day found and selects the match. Nothing found: the end
+    // message for a search, silence for a jump or an empty box. True when something was found.
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
+
     // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
     // invalid date is answered with a message and changes nothing. True when the day was
     // shown; false also when a page could not be saved and the user chose to stay.
     bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
+    // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
+    // is selected there afterwards.
+    void OnJumpToDate();
+    // Opens the help window at its contents page.
+    void OnHelpFinder();
+    CHelpWnd* HelpWnd() const { return m_pHelpWnd; }
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
@@ -101,6 +114,7 @@ private:
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     bool OnWheel(QWheelEvent* event);
+    bool OnEnterKey(QObject* watched, QEvent* event);
 
     // Asked when a page or holiday file cannot be written (the box, or a recovery copy once the
     // program has to end); the road of a change of day through the page views. They outlive
@@ -112,6 +126,7 @@ private:
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;
+    CHelpWnd* m_pHelpWnd = nullptr;
     WheelAccumulator m_wheel;
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;

@@ -100,6 +100,58 @@ private slots:
         QVERIFY(other.held());
     }
 
+    // No folder can hold the lock: one box says so before the window opens, then the program
+    // runs.
+    void noLockAtAllIsToldOnceBeforeTheWindowOpens() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString base = m_env->root() + QStringLiteral("/tmp");
+        QVERIFY(QFile(base).open(QIODevice::WriteOnly));  // a file where the folders should be
+        InstanceLock::SetFallbackBaseForTesting(base.toStdString());
+        int boxes = 0;
+        bool windowShown = false;
+        QString text;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->objectName() != QStringLiteral("lockWarning")) return;
+            ++boxes;
+            text = box->text();
+            for (QWidget* w : QApplication::topLevelWidgets()) windowShown |= w != box && w->isVisible();
+            box->button(QMessageBox::Ok)->click();
+        });
+        answer.start();
+        CDiaryApp app;
+        const bool started = app.InitInstance();
+        answer.stop();
+        InstanceLock::SetFallbackBaseForTesting("");
+        QVERIFY(started);
+        QCOMPARE(boxes, 1);
+        QVERIFY(!windowShown);
+        QVERIFY(text.contains(QStringLiteral("ロック")));
+        QVERIFY2(text.contains(QString::fromLocal8Bit(IoStatus::Failure(ENOTDIR, "", "").Reason())), qPrintable(text));
+        QVERIFY(app.MainFrame()->isVisible());
+        QVERIFY(!app.Lock().held());
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // Where $XDG_RUNTIME_DIR cannot hold it, the lock is taken in the per-user folder: no box.
+    void anUnusableRuntimeFolderFallsBackWithoutABox() {
+        const QString runtime = m_env->root() + QStringLiteral("/run");
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::WriteOther | QFile::ReadOther | QFile::ExeOther));
+        const QString base = m_env->root() + QStringLiteral("/tmp");
+        QVERIFY(QDir().mkpath(base));
+        InstanceLock::SetFallbackBaseForTesting(base.toStdString());
+        CDiaryApp app;
+        const bool started = app.InitInstance();
+        InstanceLock::SetFallbackBaseForTesting("");
+        QVERIFY(started);
+        QVERIFY(app.Lock().held());
+        QVERIFY(QFile::exists(base + QStringLiteral("/Videvuva-%1/VIDEVUVA.lock").arg(geteuid())));
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
     void rootFolderRunsWithoutTheLock() {
         QDir::setCurrent(QStringLiteral("/"));
         CDiaryApp app;

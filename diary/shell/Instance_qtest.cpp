@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The real program, as children started in data folders of one temporary tree.
 class InstanceTest : public QObject {
@@ -61,6 +62,37 @@ private slots:
         QVERIFY(!InstanceLock::IsHeld("VIDEVUVA"));
     }
 
+    // Where the lock must take another place or another name, a second copy is still refused.
+    void secondCopyIsRefusedWhereverTheLockIs_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("runtime");  // $XDG_RUNTIME_DIR, relative to the tree
+        QTest::newRow("a folder name of 251 bytes") << QString(251, QLatin1Char('n')) << QStringLiteral("run");
+        // The per-user folder under /tmp is shared with everything else this user runs: a name
+        // of this test's own.
+        QTest::newRow("$XDG_RUNTIME_DIR a regular file")
+            << QStringLiteral("Fallback%1").arg(QCoreApplication::applicationPid()) << QStringLiteral("run-file");
+    }
+    void secondCopyIsRefusedWhereverTheLockIs() {
+        QFETCH(QString, folder);
+        QFETCH(QString, runtime);
+        QFile file(Path("run-file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QProcess* first = Start(QStringLiteral("a/") + folder, runtime);
+        QVERIFY(WaitForLine(first, "ready"));
+        QProcess* second = Start(QStringLiteral("b/") + folder, runtime);
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!second->readAllStandardOutput().contains("ready"));
+        QVERIFY(WaitForLine(first, "activated"));
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+        if (runtime == QStringLiteral("run-file")) {
+            const QString fallback = QStringLiteral("/tmp/Videvuva-%1/").arg(geteuid());
+            QVERIFY(QFile::remove(fallback + folder.toUpper() + QStringLiteral(".lock")));
+        }
+    }
+
     void foldersOfOtherNamesRunSideBySide() {
         QProcess* first = Start("a/Videvuva");
         QProcess* second = Start("a/Other");
@@ -82,12 +114,12 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QProcess* Start(const QString& folder) {
+    QProcess* Start(const QString& folder, const QString& runtime = QStringLiteral("run")) {
         QDir().mkpath(Path(folder));
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(runtime));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VIDEVUVA_TODAY"), QStringLiteral("2001-03-15"));
         env.insert(QStringLiteral("VIDEVUVA_REPORT"), QStringLiteral("1"));

@@ -9,6 +9,7 @@
 #include "diary/search/CSearchCombo.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CDateEdit.h"
+#include "diary/shell/CHelpWnd.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QClipboard>
@@ -301,12 +302,11 @@ private slots:
                 QCOMPARE(items[i], m_frame->CommandAction(item.id));
             }
         }
-        // Later work: present, not enabled.
-        for (int id : {ID_SEARCH_FIRST, ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST,
-                       ID_JUMP_LAST, ID_JUMP_DATE, ID_DATE_FIELD, ID_HELP_FINDER})
-            QVERIFY2(!m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
+        // Every command is enabled (the edit commands follow the focus).
         for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT, ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY,
-                       ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_APP_EXIT, ID_APP_ABOUT})
+                       ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_SEARCH_FIRST,
+                       ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST, ID_JUMP_LAST, ID_JUMP_DATE,
+                       ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
             QVERIFY2(m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
 
         // Shift+Esc: the three-year display and its check mark, and back.
@@ -491,8 +491,12 @@ private slots:
         QVERIFY(caption);
         QCOMPARE(CountRedInk(caption->grab().toImage()), 0);  // a Thursday
 
-        PressKeys(QStringLiteral("F11"));  // the help, not there yet: nothing changes
+        PressKeys(QStringLiteral("F11"));  // the help: no holiday mark
+        QVERIFY(m_frame->HelpWnd() && m_frame->HelpWnd()->isVisible());
         QVERIFY(!QFile::exists(file));
+        m_frame->HelpWnd()->close();
+        m_frame->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_frame.get()));
 
         PressKeys(QStringLiteral("Shift+F11"));
         QVERIFY(QFile::exists(file));
@@ -507,8 +511,10 @@ private slots:
         QVERIFY(!HolidayLines(file).contains("15"));
         auto* button = m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(ID_HOLIDAY_OR_HELP));
         QVERIFY(button);
-        button->click();
+        button->click();  // the help again
         QCOMPARE(g_pageDates[1].holiday, 0);
+        QVERIFY(m_frame->HelpWnd()->isVisible());
+        m_frame->HelpWnd()->close();
         SetShiftDownForTesting(1);
         button->click();
         QCOMPARE(g_pageDates[1].holiday, 1);

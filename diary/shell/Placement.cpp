@@ -3,30 +3,30 @@
 #include "common/platform/ProfileFile.h"
 #include "diary/pages/PaneKind.h"
 
-#include <utility>
-
 Placement Placement::Read(const std::string& path, const std::string& section) {
+    const ProfileSection keys = ReadProfileSection(path, section);
     const Placement d;
     Placement p;
-    p.x = GetPrivateProfileInt(path, section, "x", d.x);
-    p.y = GetPrivateProfileInt(path, section, "y", d.y);
-    p.cx = GetPrivateProfileInt(path, section, "cx", d.cx);
-    p.cy = GetPrivateProfileInt(path, section, "cy", d.cy);
-    p.w0 = GetPrivateProfileInt(path, section, "w0", d.w0);
-    p.w1 = GetPrivateProfileInt(path, section, "w1", d.w1);
+    p.x = keys.GetInt("x", d.x);
+    p.y = keys.GetInt("y", d.y);
+    p.cx = keys.GetInt("cx", d.cx);
+    p.cy = keys.GetInt("cy", d.cy);
+    p.w0 = keys.GetInt("w0", d.w0);
+    p.w1 = keys.GetInt("w1", d.w1);
     return p;
 }
 
 IoStatus Placement::Write(const std::string& path, const std::string& section, bool reset) const {
     const Placement& p = reset ? Placement() : *this;
-    const std::pair<const char*, int> values[] = {
-        {"x", p.x}, {"y", p.y}, {"cx", p.cx}, {"cy", p.cy}, {"w0", p.w0}, {"w1", p.w1},
-    };
-    for (const auto& [key, value] : values) {
-        IoStatus s = WritePrivateProfileString(path, section, key, std::to_string(value));
-        if (!s.ok()) return s;
-    }
-    return IoStatus::Success();
+    return WritePrivateProfileStrings(path, section,
+                                      {
+                                          {"x", std::to_string(p.x)},
+                                          {"y", std::to_string(p.y)},
+                                          {"cx", std::to_string(p.cx)},
+                                          {"cy", std::to_string(p.cy)},
+                                          {"w0", std::to_string(p.w0)},
+                                          {"w1", std::to_string(p.w1)},
+                                      });
 }
 
 std::string PlacementPath() {

@@ -17,10 +17,11 @@ struct Placement {
 
     bool operator==(const Placement&) const = default;
 
-    // Missing file, section or key: that key's default. Values are taken as they are.
+    // One read of the file, each key as GetPrivateProfileInt reads it. Missing file, section
+    // or key: that key's default. Values are taken as they are.
     static Placement Read(const std::string& path, const std::string& section);
-    // Writes x, y, cx, cy, w0, w1 in this order; `reset` writes the defaults instead (Shift
-    // held at close). Stops at the first failure and returns it.
+    // Writes x, y, cx, cy, w0, w1 in this order (the order new keys take in the section) in
+    // one locked replace of the file; `reset` writes the defaults instead (Shift held at close).
     [[nodiscard]] IoStatus Write(const std::string& path, const std::string& section, bool reset) const;
 };
 

@@ -1,3 +1,4 @@
+#include "common/platform/VersionStamp.h"
 #include "diary/shell/CDiaryApp.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/TodayOverride.h"
@@ -9,6 +10,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+
+// The version the installer compares with an installed copy.
+VV_DEFINE_VERSION_STAMP(VV_FILE_VERSION, "0411", "932", "app");
 
 namespace {
 

@@ -154,6 +154,8 @@ TEST_F(CopyTreeTest, TheMergeReplacesWholeFilesAndDeletesNothing) {
     Write(m_dst + "/2001/03/15.dia", "older diary");
     Write(m_dst + "/2001/03/16.dia", "only in the backup");
     Write(m_dst + "/notes.txt", "the backup's own");
+    Write(m_dir / "elsewhere/plans", "older plans");
+    fs::create_symlink(m_dir / "elsewhere/plans", m_dst + "/2001/03/15.pla");
     chmod((m_dst + "/2001/03/15.dia").c_str(), 0600);
     struct stat source;
     ASSERT_EQ(stat((m_src + "/2001/03/15.dia").c_str(), &source), 0);
@@ -171,6 +173,10 @@ TEST_F(CopyTreeTest, TheMergeReplacesWholeFilesAndDeletesNothing) {
     EXPECT_EQ(std::fread(old, 1, sizeof old - 1, reader), 11u);
     std::fclose(reader);
     EXPECT_STREQ(old, "older diary");
+
+    // A page that is a link is written through, as a save writes it.
+    EXPECT_TRUE(fs::is_symlink(m_dst + "/2001/03/15.pla"));
+    EXPECT_EQ(Read(m_dir / "elsewhere/plans"), "plans of the 15th");
 
     struct stat copied;
     ASSERT_EQ(stat((m_dst + "/2001/03/15.dia").c_str(), &copied), 0);
@@ -228,14 +234,18 @@ TEST_F(CopyTreeTest, ASourceThatIsItsOwnDestinationStaysAsItWas) {
 
 TEST_F(CopyTreeTest, AReadOnlyDestinationKeepsItsFiles) {
     Write(m_dst + "/2001/03/15.dia", "older diary");
+    Write(m_dst + "/2001/03.hol", "older marks");
     chmod((m_dst + "/2001/03").c_str(), 0555);
+    chmod((m_dst + "/2001/03.hol").c_str(), 0444);
     const auto copy = [&] {
         const CopyReport report = CopyTree(m_src, m_dst, 0);
-        // The three files of 2001/03 fail, each for want of permission.
-        const bool each = report.failures.size() == 3 &&
-                          std::all_of(report.failures.begin(), report.failures.end(),
-                                      [](const IoStatus& s) { return s.code == EACCES && s.step == "create"; });
-        return report.nFailed == 3 && report.nCopied == 2 && each ? 0 : 1;
+        // The three files of the read-only folder cannot be made, the read-only file is not
+        // replaced: each for want of permission.
+        const auto count = [&](const char* step) {
+            return std::count_if(report.failures.begin(), report.failures.end(),
+                                 [&](const IoStatus& s) { return s.code == EACCES && s.step == step; });
+        };
+        return report.nFailed == 4 && report.nCopied == 1 && count("create") == 3 && count("open") == 1 ? 0 : 1;
     };
     int result = 0;
     if (geteuid() != 0) {
@@ -245,6 +255,7 @@ TEST_F(CopyTreeTest, AReadOnlyDestinationKeepsItsFiles) {
         chmod(m_dir.Path().c_str(), 0777);
         fs::permissions(m_dst, fs::perms::all, fs::perm_options::add);
         fs::permissions(m_dst + "/2001", fs::perms::all, fs::perm_options::add);
+        chmod((m_dst + "/2001/03/15.dia").c_str(), 0666);  // the folder, not the file, stops the child
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? copy() : 255);
@@ -258,6 +269,7 @@ TEST_F(CopyTreeTest, AReadOnlyDestinationKeepsItsFiles) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Tree(m_dst + "/2001/03"), "15.dia\n");
     EXPECT_EQ(Read(m_dst + "/2001/03/15.dia"), "older diary");
+    EXPECT_EQ(Read(m_dst + "/2001/03.hol"), "older marks");
     EXPECT_EQ(Read(m_dst + "/12ab/01/01.pla"), "year 12");
 }
 

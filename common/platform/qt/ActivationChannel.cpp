@@ -106,6 +106,7 @@ ActivationChannel::~ActivationChannel() {
 
 QString ActivationChannel::SocketPath(const QString& name) {
     const QString folder = QString::fromStdString(InstanceLock::LockFolder());
+    if (folder.isEmpty()) return {};
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".sock");
     if (path.toUtf8().size() <= kMaxSocketPath) return path;
     const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
@@ -125,7 +126,6 @@ void ActivationChannel::Close() {
 
 bool ActivationChannel::Listen(const QString& name) {
     Close();
-    mkdir(InstanceLock::LockFolder().c_str(), 0700);
     const QByteArray path = QFile::encodeName(SocketPath(name));
     sockaddr_un address;
     if (!AddressOf(path, &address)) return false;

@@ -24,7 +24,7 @@ public:
     // False when nobody listens (at once) or no answer comes within `timeoutMs`.
     static bool Activate(const QString& name, int timeoutMs = 2000);
     // The socket path of `name`: <lock folder>/<name>.sock, or, when that path is too long for
-    // a local socket, a hash of the name in place of the name.
+    // a local socket, a hash of the name in place of the name; empty without a lock folder.
     static QString SocketPath(const QString& name);
 
 signals:

@@ -72,7 +72,8 @@ private slots:
     void aStaleSocketIsReplaced() {
         const QString name = QStringLiteral("STALE");
         const QByteArray path = ActivationChannel::SocketPath(name).toUtf8();
-        QCOMPARE(mkdir(QFile::encodeName(m_dir->path() + QStringLiteral("/Videvuva")).constData(), 0700), 0);
+        // The lock folder, made by the lookup of the path.
+        QVERIFY(path.startsWith(QFile::encodeName(m_dir->path() + QStringLiteral("/Videvuva/"))));
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         QVERIFY(fd >= 0);
         sockaddr_un address{};

@@ -1,0 +1,147 @@
+#include "diary/search/SearchIndex.h"
+
+#include "common/platform/MbString.h"
+#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/PageFile.h"
+#include "diary/pages/PaneKind.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool AllDigits(const std::string& s, std::size_t n) {
+    return std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n), IsDigit);
+}
+
+int TwoDigits(const std::string& s) {
+    return (s[0] - '0') * 10 + (s[1] - '0');
+}
+
+std::string DayKey(const CalDate& day) {
+    char key[40];
+    std::snprintf(key, sizeof key, "%04d/%02d/%02d", day.year, day.month, day.DayNumber());
+    return key;
+}
+
+}  // namespace
+
+bool SearchIndex::IsWantedEntry(int nLevel, const DirEntry& entry) {
+    return nLevel < 2 ? entry.isFolder : entry.isFile;
+}
+
+bool SearchIndex::IsDateName(int nLevel, std::string* strName) {
+    const std::string& name = *strName;
+    switch (nLevel) {
+    case 0: return name.size() == 4 && AllDigits(name, 4);
+    case 1: return name.size() == 2 && AllDigits(name, 2) && TwoDigits(name) >= 1 && TwoDigits(name) <= 12;
+    case 2:
+        if (name.size() != 2 && name.size() != 6) return false;
+        if (!AllDigits(name, 2) || TwoDigits(name) < 1 || TwoDigits(name) > 31) return false;
+        strName->resize(2);
+        return true;
+    default: return false;
+    }
+}
+
+void SearchIndex::BuildIndex(int nLevel, const std::string& strPath) {
+    if (nLevel < 0 || nLevel > 2) return;
+    std::vector<DirEntry>& entries = m_entries[nLevel];
+    // A folder that cannot be listed gives no keys.
+    if (!ListDirectory(strPath.empty() ? std::string(".") : strPath, &entries).ok()) return;
+    for (DirEntry& entry : entries) {
+        if (!IsWantedEntry(nLevel, entry) || !IsDateName(nLevel, &entry.name)) continue;
+        std::string path = strPath.empty() ? entry.name : strPath + '/' + entry.name;
+        if (nLevel == 2)
+            m_index.push_back(std::move(path));
+        else
+            BuildIndex(nLevel + 1, path);
+    }
+}
+
+void SearchIndex::Rebuild() {
+    m_index.clear();
+    BuildIndex(0, std::string());
+    // The plans and diary files of one day give one key.
+    std::sort(m_index.begin(), m_index.end());
+    m_index.erase(std::unique(m_index.begin(), m_index.end()), m_index.end());
+    m_nIndexCount = static_cast<int>(m_index.size());
+    m_bBuilt = true;
+    g_bIndexStale = 0;
+}
+
+int SearchIndex::FindStartIndex(SearchRequest* req) const {
+    if (req->nRow < 0 || req->nRow > 2) return -1;
+    const std::string key = DayKey(g_pageDates[req->nRow]);
+    const auto begin = m_index.begin();
+    const auto end = m_index.begin() + m_nIndexCount;
+    // Forward: the first key not below the starting day's; backward: the last not above it.
+    int i = -1;
+    if (req->bForward) {
+        const auto it = std::lower_bound(begin, end, key);
+        if (it != end) i = static_cast<int>(it - begin);
+    } else {
+        const auto it = std::upper_bound(begin, end, key);
+        if (it != begin) i = static_cast<int>(it - begin) - 1;
+    }
+    if (i >= 0 && m_index[static_cast<std::size_t>(i)] != key) {
+        // The starting day has no files: the day found is searched whole.
+        req->nKind = 0;
+        req->nEnd = 0;
+    }
+    return i;
+}
+
+int SearchIndex::SearchDay(int nItem, SearchRequest* req) {
+    req->strKey = m_index[static_cast<std::size_t>(nItem)];
+    if (req->nKind < 0 || req->nKind > 1) req->nKind = 0;
+    for (;;) {
+        m_path.assign(req->strKey).append(1, '.').append(PaneExtension(req->nKind));
+        std::size_t length = 0;
+        if (ReadPageFileInto(m_path, &m_buffer, &length).ok()) {
+            if (req->bJumpOnly) return 1;
+            // The page's text ends at its first NUL, as when it is shown.
+            const char* nul = static_cast<const char*>(std::memchr(m_buffer.data(), 0, length));
+            const std::string_view text(m_buffer.data(),
+                                        nul ? static_cast<std::size_t>(nul - m_buffer.data()) : length);
+            const std::size_t at = MbsStr(text, req->strText, static_cast<std::size_t>(std::max(0, req->nEnd)));
+            if (at != kMbsNpos) {
+                req->nStart = static_cast<int>(at);
+                req->nEnd = static_cast<int>(at + req->strText.size());
+                return 1;
+            }
+            req->nStart = -1;
+        }
+        // Every other file is searched from its beginning.
+        req->nEnd = 0;
+        if (++req->nKind == 2) {
+            req->nKind = 0;
+            return 0;
+        }
+    }
+}
+
+int SearchIndex::Search(SearchRequest* req) {
+    if (!req->bJumpOnly && req->strText.empty()) return 0;
+    if (g_bIndexStale || !m_bBuilt) Rebuild();
+    int i = 0;
+    if (req->bRestart) {
+        req->nKind = 0;
+        req->nEnd = 0;
+        req->nStart = 0;
+        i = req->bForward ? 0 : m_nIndexCount - 1;
+    } else {
+        i = FindStartIndex(req);
+    }
+    if (i < 0) return 0;
+    const int step = req->bForward ? 1 : -1;
+    for (; i >= 0 && i < m_nIndexCount; i += step) {
+        if (SearchDay(i, req)) return 1;
+    }
+    return 0;
+}

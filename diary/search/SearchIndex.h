@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/platform/FileSystem.h"
+#include "diary/search/SearchRequest.h"
+
+#include <string>
+#include <vector>
+
+// The search over all page files. The index is the ascending list of day keys "yyyy/mm/dd"
+// (four-digit year, two-digit month and day number: byte order is date order) of the days
+// that have files in the data tree below the working directory. It is built by the first
+// search and rebuilt only when g_bIndexStale is set, so files that appear without a save in
+// the program are found after the next rebuild.
+//
+// A search reads the page files one at a time, each whole and as its file holds it (up to a
+// NUL), and stops at the first match: from the starting page's file at its selection's end,
+// then, for a plans page, the same day's diary, then the later (forward) or earlier
+// (backward) days, plans before diary. It never wraps around.
+class SearchIndex {
+public:
+    // A search or jump once its text is known: rebuild when stale, find where to begin, visit
+    // the days.
+    // A search (not a jump) with an empty text finds nothing. On success req->strKey is the
+    // found day, nKind its page, nStart..nEnd the match (0..0 for a jump).
+    int Search(SearchRequest* req);
+
+    // Empties the index and walks the tree again; clears g_bIndexStale.
+    void Rebuild();
+
+    // One level of the walk: 0 the working directory's year folders, 1 a year's month folders
+    // (strPath "yyyy"), 2 a month's day files (strPath "yyyy/mm"). Adds keys unsorted;
+    // Rebuild puts them in order and drops the duplicates.
+    void BuildIndex(int nLevel, const std::string& strPath);
+    // Levels 0 and 1 take folders, level 2 regular files (what stands in for the archive
+    // attribute here).
+    static bool IsWantedEntry(int nLevel, const DirEntry& entry);
+    // Whether a name (its bytes) names a year (exactly 4 ASCII digits), a month (2 digits,
+    // 1..12) or a day file (2 or 6 bytes, the first 2 digits of 1..31; the 4 behind them are
+    // not looked at and are cut off, so *strName becomes the two digits).
+    static bool IsDateName(int nLevel, std::string* strName);
+    // The index position of the starting day (g_pageDates[req->nRow]) or, when it has no
+    // files, of the next indexed day in the search direction, whose plans page is then searched
+    // from offset 0; -1 when there is none.
+    int FindStartIndex(SearchRequest* req) const;
+    // Searches the day at nItem from page kind req->nKind on, its first file from req->nEnd;
+    // 1 when found. Files that cannot be read are passed over.
+    int SearchDay(int nItem, SearchRequest* req);
+
+    const std::vector<std::string>& Keys() const { return m_index; }
+    int IndexCount() const { return m_nIndexCount; }
+
+private:
+    std::vector<std::string> m_index;
+    int m_nIndexCount = 0;
+    bool m_bBuilt = false;               // a new index is stale whatever the flag says
+    std::vector<DirEntry> m_entries[3];  // the listing of each level of the walk
+    std::string m_path;                  // the page file being read
+    std::vector<char> m_buffer;          // its bytes; kept from file to file
+};

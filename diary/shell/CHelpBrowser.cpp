@@ -1,0 +1,46 @@
+#include "diary/shell/CHelpBrowser.h"
+
+#include "diary/shell/HelpFile.h"
+
+CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("helpBrowser"));
+    setOpenExternalLinks(false);
+    setOpenLinks(true);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void CHelpBrowser::SetHelp(const HelpFile* help) {
+    m_pHelp = help;
+    clearHistory();
+}
+
+QString CHelpBrowser::TopicOf(const QUrl& url) {
+    // A topic's link is its bare id; a link resolved against the page shown keeps it as path.
+    if (!url.scheme().isEmpty() || !url.host().isEmpty()) return QString();
+    QString path = url.path();
+    if (path.startsWith(QLatin1Char('/'))) path.remove(0, 1);
+    return HelpFile::IsTopicId(path.toStdString()) ? path : QString();
+}
+
+QString CHelpBrowser::CurrentTopic() const {
+    return TopicOf(source());
+}
+
+void CHelpBrowser::ShowTopic(const QString& id) {
+    setSource(QUrl(id), QTextDocument::HtmlResource);
+}
+
+void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+    const QString topic = TopicOf(name);
+    if (m_pHelp == nullptr || topic.isEmpty() || m_pHelp->Find(topic.toStdString()) == nullptr) return;
+    QTextBrowser::doSetSource(QUrl(topic), type);
+}
+
+QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {
+    if (type != QTextDocument::HtmlResource || m_pHelp == nullptr) return QVariant();
+    const QString topic = TopicOf(name);
+    if (topic.isEmpty()) return QVariant();
+    const std::string html = m_pHelp->PageHtml(topic.toStdString());
+    if (html.empty()) return QVariant();
+    return QString::fromUtf8(html.data(), static_cast<qsizetype>(html.size()));
+}

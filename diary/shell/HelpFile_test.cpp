@@ -1,0 +1,131 @@
+#include "diary/shell/HelpFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadSource(const char* name) {
+    std::ifstream in(std::string(VV_HELP_SOURCE_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The help as it ships: it loads, every page is reached from the contents page by links, the
+// contents tree names every page, and each area of the program has its page.
+TEST(HelpFile, TheShippedHelpIsWhole) {
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(help.Load(ReadSource(HelpFile::kHelpName), ReadSource(HelpFile::kContentsName), &error)) << error;
+    EXPECT_TRUE(help.UnreachableTopics().empty());
+    for (const char* area :
+         {"contents", "calendar", "pages", "holidays", "search", "datefield", "transfer", "files", "keys"}) {
+        const HelpTopic* topic = help.Find(area);
+        ASSERT_NE(topic, nullptr) << area;
+        bool inTree = false;
+        for (const HelpContentsEntry& e : help.Contents()) inTree = inTree || e.topic == area;
+        EXPECT_TRUE(inTree) << area;
+    }
+    EXPECT_EQ(help.Contents().front().topic, HelpFile::kContentsTopic);
+}
+
+struct FaultCase {
+    const char* name;
+    const char* help;
+    const char* contents;
+    const char* fault;  // a piece of the message
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr const char* kGoodHelp = "VIDEVUVA HELP 1\n@topic contents 目次\n<p><a href=\"keys\">キー</a></p>\n"
+                                  "@topic keys キー\n<p>F11</p>\n";
+constexpr const char* kGoodContents = "VIDEVUVA CONTENTS 1\n1 contents 目次\n1 - 資料\n2 keys キー\n";
+
+class HelpFaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(HelpFaultTest, IsRefusedWithItsPlace) {
+    const FaultCase& c = GetParam();
+    HelpFile help;
+    std::string error;
+    EXPECT_FALSE(help.Load(c.help, c.contents, &error));
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    EXPECT_TRUE(help.Topics().empty());
+    EXPECT_TRUE(help.Contents().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpFaultTest,
+    ::testing::Values(
+        FaultCase{"NotAHelpFile", "<html>\n", kGoodContents, "VIDEVUVA.HLP, line 1"},
+        FaultCase{"TextBeforeTheFirstTopic", "VIDEVUVA HELP 1\nhello\n@topic contents 目次\n", kGoodContents, "line 2"},
+        FaultCase{"TopicWithoutTitle", "VIDEVUVA HELP 1\n@topic contents\n", kGoodContents, "line 2"},
+        FaultCase{"TopicIdWithCapitals", "VIDEVUVA HELP 1\n@topic Contents 目次\n", kGoodContents, "line 2"},
+        FaultCase{"TopicTwice", "VIDEVUVA HELP 1\n@topic contents 目次\n@topic contents 目次\n", kGoodContents,
+                  "appears twice"},
+        FaultCase{"UnknownDirective", "VIDEVUVA HELP 1\n@topic contents 目次\n@include x\n", kGoodContents, "line 3"},
+        FaultCase{"NoContentsTopic", "VIDEVUVA HELP 1\n@topic keys キー\n", kGoodContents, "no topic \"contents\""},
+        FaultCase{"DeadLink", "VIDEVUVA HELP 1\n@topic contents 目次\n<a href=\"gone\">x</a>\n", kGoodContents,
+                  "links to \"gone\""},
+        FaultCase{"LinkOutOfTheHelp", "VIDEVUVA HELP 1\n@topic contents 目次\n<a href='https://example.org/'>x</a>\n",
+                  kGoodContents, "https://example.org/"},
+        FaultCase{"NotAContentsFile", kGoodHelp, "1 contents 目次\n", "VIDEVUVA.CNT, line 1"},
+        FaultCase{"LevelJumps", kGoodHelp, "VIDEVUVA CONTENTS 1\n1 contents 目次\n3 keys キー\n", "line 3"},
+        FaultCase{"LevelZero", kGoodHelp, "VIDEVUVA CONTENTS 1\n0 contents 目次\n", "line 2"},
+        FaultCase{"EntryOfNoTopic", kGoodHelp, "VIDEVUVA CONTENTS 1\n1 gone 消えた\n", "line 2"},
+        FaultCase{"EntryWithoutTitle", kGoodHelp, "VIDEVUVA CONTENTS 1\n1 contents\n", "line 2"},
+        FaultCase{"NoEntries", kGoodHelp, "VIDEVUVA CONTENTS 1\n# nothing\n", "no entries"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpFile, ReadsTopicsLinksAndTheTree) {
+    HelpFile help;
+    std::string error;
+    // CR LF line ends and comment lines in the contents are fine.
+    std::string contents = kGoodContents;
+    contents.insert(contents.find('\n') + 1, "# a comment\n\n");
+    ASSERT_TRUE(help.Load(kGoodHelp, contents, &error)) << error;
+    ASSERT_EQ(help.Topics().size(), 2u);
+    EXPECT_EQ(help.Topics()[0].title, "目次");
+    EXPECT_EQ(help.Topics()[1].body, "<p>F11</p>\n");
+    ASSERT_EQ(help.Contents().size(), 3u);
+    EXPECT_EQ(help.Contents()[1].level, 1);
+    EXPECT_EQ(help.Contents()[1].topic, "");  // a heading
+    EXPECT_EQ(help.Contents()[1].title, "資料");
+    EXPECT_EQ(help.Contents()[2].level, 2);
+    EXPECT_EQ(help.Contents()[2].topic, "keys");
+    EXPECT_TRUE(help.UnreachableTopics().empty());
+
+    const std::string page = help.PageHtml("keys");
+    EXPECT_NE(page.find("<title>キー</title>"), std::string::npos);
+    EXPECT_NE(page.find("<h1>キー</h1>"), std::string::npos);
+    EXPECT_TRUE(help.PageHtml("gone").empty());
+
+    std::string crlf;
+    for (char ch : std::string(kGoodHelp)) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+    }
+    ASSERT_TRUE(help.Load(crlf, kGoodContents, &error)) << error;
+    EXPECT_EQ(help.Topics()[1].body, "<p>F11</p>\n");
+}
+
+TEST(HelpFile, APageNoLinkLeadsToIsUnreachable) {
+    HelpFile help;
+    std::string error;
+    ASSERT_TRUE(help.Load(std::string(kGoodHelp) + "@topic lost 迷子\n<p><a href=\"contents\">目次</a></p>\n",
+                          kGoodContents, &error))
+        << error;
+    EXPECT_EQ(help.UnreachableTopics(), std::vector<std::string>{"lost"});
+}
+
+TEST(HelpFile, LinksOfABody) {
+    EXPECT_EQ(HelpFile::Links("<a href=\"a\">x</a> <A HREF='b-2'>y</A> <a href = c>z</a> href"),
+              (std::vector<std::string>{"a", "b-2", "c"}));
+}
+
+}  // namespace

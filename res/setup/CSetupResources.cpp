@@ -1,0 +1,35 @@
+#include "res/setup/CSetupResources.h"
+
+#include "common/platform/qt/DiaryFont.h"
+
+#include <QFontMetrics>
+
+static void InitSetupQrc() {
+    Q_INIT_RESOURCE(setup);
+}
+
+void CSetupResources::Init() {
+    static const bool done = (InitSetupQrc(), true);
+    (void)done;
+}
+
+QString CSetupResources::Text(const char* utf8) {
+    return utf8 == nullptr ? QString() : QString::fromUtf8(utf8);
+}
+
+QIcon CSetupResources::Icon() {
+    Init();
+    return QIcon(QStringLiteral(":/setup/setup.xpm"));
+}
+
+QFont CSetupResources::DialogFont(const SetupDialogTemplate& t) {
+    return DiaryPGothicFont(t.pointSize);
+}
+
+QRect CSetupResources::MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
+    const QFontMetrics fm(font);
+    const int baseX = fm.averageCharWidth();
+    const int baseY = fm.height();
+    auto mul = [](int v, int base, int div) { return (v * base + div / 2) / div; };
+    return QRect(mul(x, baseX, 4), mul(y, baseY, 8), mul(cx, baseX, 4), mul(cy, baseY, 8));
+}

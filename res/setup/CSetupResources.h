@@ -1,0 +1,22 @@
+#pragma once
+
+#include "res/setup/SetupResources.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QRect>
+#include <QString>
+
+// The installer's resources as Qt sees them.
+class CSetupResources {
+public:
+    // Registers the compiled-in icon; call once before use.
+    static void Init();
+    static QString Text(const char* utf8);
+    static QIcon Icon();  // icon 128
+    // The dialogs' font, "ＭＳ Ｐゴシック" or its stand-in.
+    static QFont DialogFont(const SetupDialogTemplate& t);
+    // Dialog units of `font` to pixels: x by a quarter of its average character width, y by
+    // an eighth of its height, rounded.
+    static QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy);
+};

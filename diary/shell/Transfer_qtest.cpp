@@ -130,6 +130,27 @@ private slots:
         QCOMPARE(g_bIndexStale, 1);
     }
 
+    // The search's list of days, built before the import, is built again after it.
+    void importedDaysAreFoundBySearch() {
+        WriteFile(m_env->data(QStringLiteral("2001/03/10.pla")), "before");
+        WriteFile(m_other + QStringLiteral("/2001/04/01.dia"), "brought in");
+        QVERIFY(Start());
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Shift+F7")));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-10"));
+        QString folder;
+        TakeFolderWhenShown(&folder);
+        AnswerModalBox(QStringLiteral("transferConfirmBox"), QMessageBox::Ok);
+        AnswerModalBox(QStringLiteral("transferReportBox"), QMessageBox::Ok);
+        m_frame->CommandAction(ID_FILE_IMPORT)->trigger();
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-15"));
+        // The offscreen platform does not give the window back its activation after the boxes.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(QStringLiteral("Shift+F7")));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-04-01"));
+        QCOMPARE(g_pPageEdit[4]->toPlainText(), QStringLiteral("brought in"));
+    }
+
     void cancelInTheQuestionCopiesNothingAndShowsToday() {
         WriteFile(m_other + QStringLiteral("/2001/03/15.pla"), "imported");
         QVERIFY(Start());

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -170,31 +171,34 @@ IoStatus ReplaceTarget(const std::string& path, std::string* target, bool* exist
     return IoStatus::Success();
 }
 
-}  // namespace
-
-IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
-    out->clear();
+// Gives `each` the entries of folder `path` but "." and "..", in the listing's order, until it
+// returns false.
+IoStatus WalkFolder(const std::string& path, const std::function<bool(DirEntry&&)>& each) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
     if (!dir) return IoStatus::Failure(errno, "opendir", path);
     const int fd = dirfd(dir.get());
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) {
-                const int code = errno;
-                out->clear();
-                return IoStatus::Failure(code, "readdir", path);
-            }
-            break;
-        }
+        if (!e) return errno != 0 ? IoStatus::Failure(errno, "readdir", path) : IoStatus::Success();
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         DirEntry entry;
         entry.name = e->d_name;
         ClassifyEntry(fd, *e, &entry);
-        out->push_back(std::move(entry));
+        if (!each(std::move(entry))) return IoStatus::Success();
     }
-    return IoStatus::Success();
+}
+
+}  // namespace
+
+IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
+    out->clear();
+    IoStatus status = WalkFolder(path, [out](DirEntry&& entry) {
+        out->push_back(std::move(entry));
+        return true;
+    });
+    if (!status.ok()) out->clear();
+    return status;
 }
 
 IoStatus CreateFolder(const std::string& path) {
@@ -272,21 +276,10 @@ void InjectWriteFaultForTesting(int code, std::size_t afterBytes) {
 
 IoStatus HasSubfolder(const std::string& path, bool* has) {
     *has = false;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) return IoStatus::Failure(errno, "opendir", path);
-    const int fd = dirfd(dir.get());
-    for (;;) {
-        errno = 0;
-        const dirent* e = readdir(dir.get());
-        if (!e) return errno != 0 ? IoStatus::Failure(errno, "readdir", path) : IoStatus::Success();
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        DirEntry entry;
-        ClassifyEntry(fd, *e, &entry);
-        if (entry.isFolder) {
-            *has = true;
-            return IoStatus::Success();
-        }
-    }
+    return WalkFolder(path, [has](DirEntry&& entry) {
+        *has = entry.isFolder;
+        return !*has;
+    });
 }
 
 IoStatus GetFileId(const std::string& path, FileId* out) {

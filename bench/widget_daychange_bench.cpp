@@ -10,9 +10,9 @@
 //                             of both), paints (the window's paint events per change)
 #include "bench/DayChangeRows.h"
 #include "bench/SixEditFloor.h"
+#include "common/platform/DataFolder.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     }
     dir.SetXdgEnvironment();
     QApplication app(argc, argv);
-    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadShellDirectory()) {
+    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadDataFolder()) {
         return 1;
     }
     g_rows = MakeDayRows();

@@ -3,7 +3,7 @@
 # run. Not part of the tests; the machine should be otherwise idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh caldate_bench pages_bench settings_bench search_bench widget_daychange_bench startup_bench six_edit_window videvuva
+bash scripts/build.sh caldate_bench pages_bench settings_bench search_bench widget_daychange_bench startup_bench six_edit_window videvuva transfer_bench
 export LC_ALL=C.UTF-8 TZ=UTC
 for b in caldate_bench pages_bench settings_bench widget_daychange_bench; do
   echo "== $b"
@@ -13,3 +13,5 @@ echo "== search_bench"
 build/bench/search_bench
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
+echo "== transfer_bench"
+build/bench/transfer/transfer_bench --runs=9

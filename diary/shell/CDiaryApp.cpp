@@ -1,5 +1,6 @@
 #include "diary/shell/CDiaryApp.h"
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/ActivationChannel.h"
 #include "common/platform/qt/DiaryMessageBox.h"
@@ -10,7 +11,6 @@
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/CRecoveryDlg.h"
-#include "diary/shell/ShellGlobals.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -74,7 +74,7 @@ bool CDiaryApp::InitInstance() {
 }
 
 bool CDiaryApp::ReadCurrentDirectory() {
-    return ReadShellDirectory();
+    return ReadDataFolder();
 }
 
 bool CDiaryApp::IsAnotherInstanceRunning() {

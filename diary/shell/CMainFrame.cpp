@@ -1,6 +1,7 @@
 #include "diary/shell/CMainFrame.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "common/platform/qt/KeyState.h"
@@ -19,7 +20,7 @@
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
-#include "diary/shell/ShellGlobals.h"
+#include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -60,15 +61,6 @@ constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 
 const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu", "searchMenu", "jumpMenu", "helpMenu"};
-
-// Commands whose handlers come with later work: present, but never enabled yet.
-bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case ID_FILE_IMPORT:
-    case ID_FILE_EXPORT: return true;
-    default: return false;
-    }
-}
 
 // The text control behind a focus window: an editable combo box edits through its line edit.
 QWidget* EditTarget(QWidget* focus) {
@@ -194,7 +186,6 @@ void CMainFrame::CreateCommandActions() {
         a->setToolTip(CDiaryResources::Tooltip(id));
         a->setStatusTip(CDiaryResources::Prompt(id));
         a->setIconVisibleInMenu(false);
-        a->setEnabled(!IsNotYetAvailable(id));
         if (id == ID_VIEW_THREEYEAR) a->setCheckable(true);
         // The Shift of the click or key that chose the item, not of the moment it is handled.
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, IsShiftDown()); });
@@ -235,7 +226,6 @@ void CMainFrame::CreateAccelerators() {
         // Wherever the focus is in the main window (pages, search box, date field), and only
         // there: the help window has keys of its own.
         a->setShortcutContext(Qt::WindowShortcut);
-        a->setEnabled(!IsNotYetAvailable(accel.id));
         const int id = accel.id;
         const bool shift = (accel.flags & FSHIFT) != 0;
         connect(a, &QAction::triggered, this, [this, id, shift] { OnCommand(id, shift); });
@@ -530,7 +520,6 @@ QWidget* CMainFrame::CommandFocusWidget() const {
 }
 
 bool CMainFrame::IsCommandEnabled(int id) const {
-    if (IsNotYetAvailable(id)) return false;
     if (!IsEditCommand(id)) return true;
     EditFocus facts;
     QWidget* focus = CommandFocusWidget();
@@ -673,10 +662,20 @@ void CMainFrame::OnCommand(int id, bool shift) {
         UpdateEditCommands();
         break;
     }
+    case ID_FILE_IMPORT: OnImport(); break;
+    case ID_FILE_EXPORT: OnExport(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: emit aboutRequested(); break;
     default: break;
     }
+}
+
+void CMainFrame::OnImport() {
+    CDataTransfer(this).Import();
+}
+
+void CMainFrame::OnExport() {
+    CDataTransfer(this).Export();
 }
 
 void CMainFrame::CycleFocus(bool backward) {

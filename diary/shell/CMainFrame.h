@@ -78,6 +78,9 @@ public:
     void OnCommand(int id, bool shift);
     bool IsCommandEnabled(int id) const;
     void CycleFocus(bool backward);
+    // Import and export of the data tree (commands 32833, 32834).
+    void OnImport();
+    void OnExport();
     // Recomputes the enabled states of copy, cut, paste and undo from the focus window.
     void UpdateEditCommands();
 

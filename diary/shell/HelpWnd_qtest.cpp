@@ -207,7 +207,7 @@ private slots:
 
 private:
     bool Start() {
-        ReadShellDirectory();
+        ReadDataFolder();
         m_frame = MakeShownFrame();
         return m_frame != nullptr;
     }

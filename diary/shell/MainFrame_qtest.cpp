@@ -378,13 +378,11 @@ private slots:
                 QCOMPARE(items[i], m_frame->CommandAction(item.id));
             }
         }
-        // Later work: present, not enabled.
-        for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT})
-            QVERIFY2(!m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
-        for (int id :
-             {ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY, ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP,
-              ID_SEARCH_TEXT, ID_SEARCH_FIRST, ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST,
-              ID_JUMP_LAST, ID_JUMP_DATE, ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
+        // Every command is enabled (the edit commands follow the focus).
+        for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT, ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY,
+                       ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_SEARCH_FIRST,
+                       ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST, ID_JUMP_LAST, ID_JUMP_DATE,
+                       ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
             QVERIFY2(m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
 
         // Shift+Esc: the three-year display and its check mark, and back.
@@ -1001,7 +999,7 @@ private slots:
 
 private:
     bool Start() {
-        ReadShellDirectory();
+        ReadDataFolder();
         m_frame = MakeShownFrame();
         return m_frame != nullptr;
     }

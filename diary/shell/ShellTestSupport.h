@@ -3,10 +3,10 @@
 // For the shell's QtTests: a fresh data folder (the working directory), settings folder and
 // lock folder per test, a fixed today, and the main frame built on them. Header only.
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ public:
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
-        ReadShellDirectory();
+        ReadDataFolder();
         // The window system's Shift (read at close) is up unless a test holds it; commands
         // read the Shift of their own key or click.
         SetShiftDownNowForTesting(0);

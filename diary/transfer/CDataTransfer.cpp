@@ -1,6 +1,7 @@
 #include "diary/transfer/CDataTransfer.h"
 
 #include "common/folder/CFolderDlg.h"
+#include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/transfer/DataTransfer.h"
 
@@ -50,12 +51,10 @@ bool CDataTransfer::ChooseFolder(std::string* strFolder) {
 }
 
 bool CDataTransfer::Confirm(const std::string& strText) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), QString::fromStdString(strText),
-                    QMessageBox::Ok | QMessageBox::Cancel, m_pFrame);
-    box.setObjectName(QStringLiteral("transferConfirmBox"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    const auto box = MakeDiaryBox(QMessageBox::Warning, QStringLiteral("transferConfirmBox"),
+                                  QString::fromStdString(strText), {QMessageBox::Ok, QMessageBox::Cancel}, m_pFrame);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box->exec() == QMessageBox::Ok;
 }
 
 bool CDataTransfer::Progress(std::size_t nDone, std::size_t nTotal) {
@@ -99,9 +98,9 @@ void CDataTransfer::ShowToday() {
 void CDataTransfer::Report(const std::string& strText, const std::string& strReasons, bool bProblems) {
     // The window was closed during the copy (the program is being ended): nobody to tell.
     if (!m_pFrame->isVisible()) return;
-    QMessageBox box(bProblems ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Videvuva"),
-                    QString::fromStdString(strText), QMessageBox::Ok, m_pFrame);
-    box.setObjectName(QStringLiteral("transferReportBox"));
-    if (!strReasons.empty()) box.setDetailedText(QString::fromStdString(strReasons));
-    box.exec();
+    const auto box =
+        MakeDiaryBox(bProblems ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("transferReportBox"),
+                     QString::fromStdString(strText), {QMessageBox::Ok}, m_pFrame);
+    if (!strReasons.empty()) box->setDetailedText(QString::fromStdString(strReasons));
+    box->exec();
 }

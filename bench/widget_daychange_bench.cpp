@@ -1,19 +1,22 @@
-// A change of day through the real main window on the generated 30-year data folder: F3 (and
-// F2 on the way back, so that the walk stays inside the folder's years) to the focused page,
-// then the events it posted, until the repaint is done. Just before, in the same benchmark,
-// the page core's day change of the same six pages on the same days:
-//   DayChange/Widgets    time per change through the window; counters: core_us (the core's
-//                        change), ratio (window / core; aim <= 3), key_us (the part before
-//                        the repaint: the key's handling, pages loaded into the edits) and
-//                        paints (paint events per change)
-//   DayChange/CoreOnly   the core's change alone, walking the days in the same order
+// A change of day through the real main window on the generated 30-year data folder, against
+// its floor in the same run: F3 (and F2 on the way back, so that the walk stays inside the
+// folder's years) to the focused page, then the events it posted, until the repaint is done;
+// and, in turn with each change, the floor (SixEditFloor: six plain text edits) swapping in
+// the six pages of the same days and repainting. Run it on the offscreen platform (the
+// default) and under a real X server (QT_QPA_PLATFORM=xcb with DISPLAY set).
+//   DayChange/WindowVsFloor   time per change through the window; counters: window_us and
+//                             floor_us (medians per change), ratio (window / floor; aim <=
+//                             1.3), core_us (the page core's reading of the six pages, part
+//                             of both), paints (the window's paint events per change)
 #include "bench/DayChangeRows.h"
+#include "bench/SixEditFloor.h"
+#include "common/platform/DataFolder.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +34,7 @@ constexpr const char* kToday = "2010-06-15";
 
 std::vector<DayRows> g_rows;
 CMainFrame* g_frame = nullptr;
+SixEditFloor* g_floor = nullptr;
 
 bool SameDay(const CalDate& a, const CalDate& b) {
     return a.year == b.year && a.month == b.month && a.DayNumber() == b.DayNumber();
@@ -45,23 +49,24 @@ std::size_t RowOf(const CalDate& day) {
     return g_rows.size();
 }
 
-// Counts the paint events of the window's widgets.
+// Counts the paint events of one window's widgets.
 class PaintCounter : public QObject {
 public:
-    PaintCounter() { qApp->installEventFilter(this); }
+    explicit PaintCounter(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     long Count() const { return m_nPaints; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == g_frame) {
+            static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_nPaints;
         }
         return false;
     }
 
 private:
+    const QWidget* m_window;
     long m_nPaints = 0;
 };
 
@@ -78,78 +83,90 @@ struct Walk {
 
 using Clock = std::chrono::steady_clock;
 
-// The core's change alone, per change: the median of a few batches walking the same days.
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The page core's reading of the six pages alone, per change: the median of a few batches
+// walking the same days.
 double CoreSecondsPerChange(Walk walk) {
     constexpr int kBatches = 5;
     constexpr int kChanges = 1000;
     std::array<PageDocument, 6> docs;
-    std::array<double, kBatches> batches;
-    for (double& seconds : batches) {
+    std::vector<double> batches;
+    for (int b = 0; b < kBatches; ++b) {
         const Clock::time_point t0 = Clock::now();
         for (int i = 0; i < kChanges; ++i) {
             walk.Step();
             LoadSix(docs, g_rows[walk.row]);
         }
-        seconds = std::chrono::duration<double>(Clock::now() - t0).count() / kChanges;
+        batches.push_back(Seconds(t0, Clock::now()) / kChanges);
     }
-    std::sort(batches.begin(), batches.end());
-    return batches[kBatches / 2];
+    return Median(batches);
 }
 
-void WidgetDayChange(benchmark::State& state) {
-    PaintCounter paints;
+void DayChangeWindowVsFloor(benchmark::State& state) {
+    PaintCounter windowPaints(g_frame);
+    PaintCounter floorPaints(g_floor);
     Walk walk{RowOf(g_selDate)};
     if (walk.row == g_rows.size()) {
         state.SkipWithError("the selected day is outside the generated years");
         return;
     }
     const double core = CoreSecondsPerChange(walk);
-    double widgetSeconds = 0;
-    double keySeconds = 0;
+    std::vector<double> window;
+    std::vector<double> floor;
     for (auto _ : state) {
         walk.Step();
-        const long paintsBefore = paints.Count();
+        const DayRows& rows = g_rows[walk.row];
+
+        const long windowBefore = windowPaints.Count();
         const Clock::time_point t0 = Clock::now();
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : g_frame, walk.forward ? Qt::Key_F3 : Qt::Key_F2);
-        const Clock::time_point t1 = Clock::now();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        const Clock::time_point t2 = Clock::now();
-
-        const double seconds = std::chrono::duration<double>(t2 - t0).count();
-        state.SetIterationTime(seconds);
-        widgetSeconds += seconds;
-        keySeconds += std::chrono::duration<double>(t1 - t0).count();
-        if (!SameDay(g_selDate, g_rows[walk.row].days[1])) {
+        const Clock::time_point t1 = Clock::now();
+        if (!SameDay(g_selDate, rows.days[1])) {
             state.SkipWithError("the key did not move the selected day");
             return;
         }
-        if (paints.Count() == paintsBefore) {
+        if (windowPaints.Count() == windowBefore) {
             state.SkipWithError("the change of day painted nothing");
             return;
         }
+
+        const long floorBefore = floorPaints.Count();
+        const Clock::time_point t2 = Clock::now();
+        g_floor->ShowDays(rows.days);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const Clock::time_point t3 = Clock::now();
+        if (floorPaints.Count() == floorBefore) {
+            state.SkipWithError("the floor painted nothing");
+            return;
+        }
+
+        state.SetIterationTime(Seconds(t0, t1));
+        window.push_back(Seconds(t0, t1));
+        floor.push_back(Seconds(t2, t3));
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["window_us"] = Median(window) * 1e6;
+    state.counters["floor_us"] = Median(floor) * 1e6;
+    state.counters["ratio"] = Median(window) / Median(floor);
     state.counters["core_us"] = core * 1e6;
-    state.counters["ratio"] = widgetSeconds / n / core;
-    state.counters["key_us"] = keySeconds / n * 1e6;
-    state.counters["paints"] = static_cast<double>(paints.Count()) / n;
-}
-
-void CoreDayChange(benchmark::State& state) {
-    std::array<PageDocument, 6> docs;
-    Walk walk{RowOf(g_selDate)};
-    for (auto _ : state) {
-        walk.Step();
-        LoadSix(docs, g_rows[walk.row]);
-    }
+    state.counters["paints"] = static_cast<double>(windowPaints.Count()) / n;
 }
 
 }  // namespace
 
-BENCHMARK(WidgetDayChange)->Name("DayChange/Widgets")->UseManualTime()->MinTime(2.0);
-BENCHMARK(CoreDayChange)->Name("DayChange/CoreOnly")->MinTime(1.0);
+BENCHMARK(DayChangeWindowVsFloor)->Name("DayChange/WindowVsFloor")->UseManualTime()->MinTime(3.0);
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -161,13 +178,20 @@ int main(int argc, char** argv) {
     }
     dir.SetXdgEnvironment();
     QApplication app(argc, argv);
-    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadShellDirectory()) {
+    if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadDataFolder()) {
         return 1;
     }
     g_rows = MakeDayRows();
+    std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
 
     int rc = 0;
     {
+        // The floor below the window, both whole on the screen, neither covering the other.
+        SixEditFloor floor;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        floor.move(screen.left(), std::max(screen.top() + 520, screen.bottom() - 520));
+        floor.show();
+        g_floor = &floor;
         auto frame = std::make_unique<CMainFrame>();
         if (!frame->LoadFrame()) {
             std::fprintf(stderr, "the main window could not be made\n");
@@ -176,12 +200,13 @@ int main(int argc, char** argv) {
         g_frame = frame.get();
         frame->show();
         frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame.get())) {
-            std::fprintf(stderr, "the main window did not become active\n");
+        if (!QTest::qWaitForWindowActive(frame.get()) || !QTest::qWaitForWindowExposed(&floor)) {
+            std::fprintf(stderr, "the windows did not come up\n");
             return 1;
         }
         benchmark::RunSpecifiedBenchmarks();
         g_frame = nullptr;
+        g_floor = nullptr;
     }
     benchmark::Shutdown();
     if (::chdir("/") != 0) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh caldate_bench pages_bench settings_bench search_bench widget_daychange_bench \
-  widget_longline_bench widget_bigpage_bench startup_bench minimal_window videvuva
+  widget_longline_bench widget_bigpage_bench startup_bench six_edit_window videvuva transfer_bench
 export LC_ALL=C.UTF-8 TZ=UTC
 for b in caldate_bench pages_bench settings_bench widget_daychange_bench widget_longline_bench widget_bigpage_bench; do
   echo "== $b"
@@ -14,3 +14,5 @@ echo "== search_bench"
 build/bench/search_bench
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
+echo "== transfer_bench"
+build/bench/transfer/transfer_bench --runs=9

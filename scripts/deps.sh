@@ -2,9 +2,11 @@
 # Installs the Debian packages that building, running and testing Videvuva need, when missing.
 set -euo pipefail
 
+# qt6-translations-l10n: Qt's own Japanese texts (buttons, the edits' menus); libxcb-xkb-dev:
+# the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic
-          desktop-file-utils libglib2.0-bin)
+          libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic qt6-translations-l10n
+          libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "setup/CSetupDlg.h"
 
+#include "common/folder/CFolderDlg.h"
+
 #include "common/platform/InstanceLock.h"
 #include "res/setup/CSetupResources.h"
 #include "setup/CAboutDlg.h"
@@ -129,9 +131,6 @@ bool CSetupDlg::OnInitDialog() {
     SetMessage(CSetupResources::Text(kMsgStart));
     m_editSubDir->setText(CSetupResources::Text(kDefaultSubDir));
     SetBaseFolder(DefaultBaseFolder());
-    // The base folder is chosen with the shared folder browser, which this program does not
-    // have yet: the "..." button stays disabled.
-    m_btnBrowse->setEnabled(false);
     m_editSubDir->setFocus();
     return true;
 }
@@ -155,6 +154,8 @@ void CSetupDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CSetupDlg::OnBrowse() {
+    CFolderDlg dlg(FolderDlgVariant::Setup(), this);
+    if (dlg.DoModal() == QDialog::Accepted) SetBaseFolder(dlg.m_strFolder);
     m_editSubDir->setFocus();
 }
 

@@ -2,6 +2,8 @@
 // a setup disk made of the built program and small fixtures, the real desktop-menu service.
 #include "setup/CSetupDlg.h"
 
+#include "common/folder/CFolderDlg.h"
+
 #include "common/platform/InstanceLock.h"
 #include "common/platform/TestDir.h"
 #include "common/platform/VersionStamp.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <signal.h>
 
@@ -185,6 +188,36 @@ private slots:
         QTest::newRow("spaces and quotes")
             << QStringLiteral("My \"日記\" 100% $x") << QStringLiteral("My \"日記\" 100% $x");
     }
+    // "..." opens the setup form of the folder browser; OK puts the chosen folder into the base
+    // folder field, Cancel leaves it; either way the sub folder field has the focus again.
+    void browseChoosesTheBaseFolder() {
+        std::filesystem::create_directories(m_home + "/Programs");
+        CFolderDlg::SetDrivesForTesting(std::vector<Drive>{{"/", DRIVE_FIXED}});
+        NewDialog();
+        QLineEdit* base = m_dlg->findChild<QLineEdit*>(QStringLiteral("baseDirEdit"));
+        auto* browse = m_dlg->findChild<QPushButton*>(QStringLiteral("browseButton"));
+        QVERIFY(browse && browse->isEnabled());
+        for (const bool ok : {false, true}) {
+            QString caption;
+            QTimer::singleShot(0, [&caption, ok] {
+                auto* dlg = qobject_cast<CFolderDlg*>(QApplication::activeModalWidget());
+                if (!dlg) return;
+                caption = dlg->windowTitle();
+                // At the opening the home folder is selected; its subfolder is chosen.
+                auto* tree = dlg->findChild<QTreeWidget*>(QStringLiteral("folderTree"));
+                QTreeWidgetItem* home = tree->currentItem();
+                for (int i = 0; home && i < home->childCount(); ++i)
+                    if (home->child(i)->text(0) == QStringLiteral("Programs")) tree->setCurrentItem(home->child(i));
+                dlg->findChild<QPushButton*>(ok ? QStringLiteral("folderOk") : QStringLiteral("folderCancel"))->click();
+            });
+            browse->click();
+            QCOMPARE(caption, QStringLiteral("Folder Browser"));
+            QCOMPARE(base->text(), ok ? U(m_home + "/Programs") : U(m_base));
+            QCOMPARE(m_dlg->focusWidget(), static_cast<QWidget*>(SubDir()));  // the window's focus
+        }
+        CFolderDlg::SetDrivesForTesting(std::nullopt);
+    }
+
     void subFolderIsOnePlainName() {
         QFETCH(QString, typed);
         QFETCH(QString, folder);

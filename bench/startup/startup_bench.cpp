@@ -1,13 +1,14 @@
 // Start-up: from the start of the process to its first painted main window, for the diary on
-// the generated 30-year data folder and for a minimal Qt Widgets program (minimal_window, one
-// empty main window) as the floor, both on the offscreen platform, started in turn, each many
-// times. Prints the medians and their ratio (aim <= 1.5), and the peak memory (the largest
-// resident size of each child) of both.
+// the generated 30-year data folder and for its floor (six_edit_window: six plain text edits
+// showing the same six pages), started in turn, each many times. Prints the medians and their
+// ratio (aim <= 1.25 under X), and the peak memory (the largest resident size of each child) of
+// both.
 //
-//   startup_bench [--runs=N] [--program=PATH] [--minimal=PATH]
+//   startup_bench [--runs=N] [--platform=NAME] [--program=PATH] [--floor=PATH]
 //
-// The programs default to the build tree's: diary/shell/videvuva and bench/startup/minimal_window,
-// found from this program's own place.
+// The platform is Qt's: offscreen (the default), or xcb for a real X server (DISPLAY is passed
+// on). The programs default to the build tree's: diary/shell/videvuva and
+// bench/startup/six_edit_window, found from this program's own place.
 #include "common/platform/TestDir.h"
 #include "tools/datagen/DataGenerator.h"
 
@@ -152,17 +153,20 @@ int main(int argc, char** argv) {
     int runs = 20;
     const std::string own = OwnFolder();
     Program diary{"videvuva", own + "/../../diary/shell/videvuva", {}, {}};
-    Program minimal{"minimal_window", own + "/minimal_window", {}, {}};
+    Program floor{"six_edit_window", own + "/six_edit_window", {}, {}};
+    std::string platform = "offscreen";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.rfind("--runs=", 0) == 0)
             runs = std::max(1, std::atoi(argv[i] + 7));
         else if (arg.rfind("--program=", 0) == 0)
             diary.path = std::string(arg.substr(10));
-        else if (arg.rfind("--minimal=", 0) == 0)
-            minimal.path = std::string(arg.substr(10));
+        else if (arg.rfind("--floor=", 0) == 0)
+            floor.path = std::string(arg.substr(8));
+        else if (arg.rfind("--platform=", 0) == 0)
+            platform = std::string(arg.substr(11));
         else {
-            std::fprintf(stderr, "usage: startup_bench [--runs=N] [--program=PATH] [--minimal=PATH]\n");
+            std::fprintf(stderr, "usage: startup_bench [--runs=N] [--platform=NAME] [--program=PATH] [--floor=PATH]\n");
             return 2;
         }
     }
@@ -183,8 +187,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "data folder: %s\n", status.Message().c_str());
         return 1;
     }
-    std::printf("generated %d years: %zu pages, %zu bytes; %d runs of each program, in turn\n", kYears, stats.pages,
-                stats.bytes, runs);
+    std::printf("generated %d years: %zu pages, %zu bytes; %d runs of each program, in turn, platform %s\n", kYears,
+                stats.pages, stats.bytes, runs, platform.c_str());
     std::fflush(stdout);
 
     // The environment of the tests, as far as it matters, and the settings and lock in the
@@ -195,7 +199,7 @@ int main(int argc, char** argv) {
         if (v.rfind("QT_", 0) == 0 || v.rfind("XDG_", 0) == 0 || v.rfind("VIDEVUVA_", 0) == 0) continue;
         env.emplace_back(v);
     }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("QT_QPA_PLATFORM=" + platform);
     env.push_back("XDG_CONFIG_HOME=" + dir / "config");
     env.push_back("XDG_RUNTIME_DIR=" + run);
     env.push_back(std::string("VIDEVUVA_TODAY=") + kToday);
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
     env.push_back("VIDEVUVA_EXIT_AFTER_PAINT=1");
 
     for (int i = 0; i < kWarmUpRuns + runs; ++i) {
-        Program* order[2] = {&minimal, &diary};
+        Program* order[2] = {&floor, &diary};
         if (i % 2) std::swap(order[0], order[1]);
         for (Program* p : order) {
             const Start s = RunOnce(p->path, env);
@@ -218,10 +222,15 @@ int main(int argc, char** argv) {
         }
     }
     Print(diary);
-    Print(minimal);
-    std::printf("start-up ratio (medians): %.2fx (aim <= 1.5x)\n", Median(diary.seconds) / Median(minimal.seconds));
-    std::printf("peak memory: %.1f MB vs %.1f MB, %.2fx, %+.1f MB\n", Median(diary.maxRssMb), Median(minimal.maxRssMb),
-                Median(diary.maxRssMb) / Median(minimal.maxRssMb), Median(diary.maxRssMb) - Median(minimal.maxRssMb));
+    Print(floor);
+    // Each pair was started back to back, so its ratio holds while the machine's speed drifts.
+    std::vector<double> pairs;
+    for (std::size_t i = 0; i < diary.seconds.size(); ++i) pairs.push_back(diary.seconds[i] / floor.seconds[i]);
+    std::printf(
+        "start-up ratio: %.2fx the floor, median of the %zu pairs (of the medians: %.2fx); aim <= 1.25x under X\n",
+        Median(pairs), pairs.size(), Median(diary.seconds) / Median(floor.seconds));
+    std::printf("peak memory: %.1f MB vs %.1f MB, %.2fx, %+.1f MB\n", Median(diary.maxRssMb), Median(floor.maxRssMb),
+                Median(diary.maxRssMb) / Median(floor.maxRssMb), Median(diary.maxRssMb) - Median(floor.maxRssMb));
     // A child's peak counts this program's size at the fork as well: it must stay below both.
     rusage self{};
     ::getrusage(RUSAGE_SELF, &self);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -54,6 +55,22 @@ int WriteAll(int fd, std::string_view bytes, int faultCode, std::size_t faultAft
         done += static_cast<std::size_t>(n);
     }
     return 0;
+}
+
+// Sets the entry's folder and file flags from its directory entry (`fd`: the listed folder).
+void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
+    if (e.d_type == DT_DIR) {
+        entry->isFolder = true;
+    } else if (e.d_type == DT_REG) {
+        entry->isFile = true;
+    } else if (e.d_type == DT_UNKNOWN || e.d_type == DT_LNK) {
+        // A link counts as what it points to; a dangling one is neither.
+        struct stat st;
+        if (fstatat(fd, e.d_name, &st, 0) == 0) {
+            entry->isFolder = S_ISDIR(st.st_mode);
+            entry->isFile = S_ISREG(st.st_mode);
+        }
+    }
 }
 
 // What a file that is not a regular file is, for the step of a refused read or replace.
@@ -154,42 +171,34 @@ IoStatus ReplaceTarget(const std::string& path, std::string* target, bool* exist
     return IoStatus::Success();
 }
 
-}  // namespace
-
-IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
-    out->clear();
+// Gives `each` the entries of folder `path` but "." and "..", in the listing's order, until it
+// returns false.
+IoStatus WalkFolder(const std::string& path, const std::function<bool(DirEntry&&)>& each) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
     if (!dir) return IoStatus::Failure(errno, "opendir", path);
     const int fd = dirfd(dir.get());
     for (;;) {
         errno = 0;
         const dirent* e = readdir(dir.get());
-        if (!e) {
-            if (errno != 0) {
-                const int code = errno;
-                out->clear();
-                return IoStatus::Failure(code, "readdir", path);
-            }
-            break;
-        }
+        if (!e) return errno != 0 ? IoStatus::Failure(errno, "readdir", path) : IoStatus::Success();
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         DirEntry entry;
         entry.name = e->d_name;
-        if (e->d_type == DT_DIR) {
-            entry.isFolder = true;
-        } else if (e->d_type == DT_REG) {
-            entry.isFile = true;
-        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            // A link counts as what it points to; a dangling one is neither.
-            struct stat st;
-            if (fstatat(fd, e->d_name, &st, 0) == 0) {
-                entry.isFolder = S_ISDIR(st.st_mode);
-                entry.isFile = S_ISREG(st.st_mode);
-            }
-        }
-        out->push_back(std::move(entry));
+        ClassifyEntry(fd, *e, &entry);
+        if (!each(std::move(entry))) return IoStatus::Success();
     }
-    return IoStatus::Success();
+}
+
+}  // namespace
+
+IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
+    out->clear();
+    IoStatus status = WalkFolder(path, [out](DirEntry&& entry) {
+        out->push_back(std::move(entry));
+        return true;
+    });
+    if (!status.ok()) out->clear();
+    return status;
 }
 
 IoStatus CreateFolder(const std::string& path) {
@@ -263,4 +272,39 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes) {
     g_writeFaultAfter.store(afterBytes);
     g_writeFaultCode.store(code);
+}
+
+IoStatus HasSubfolder(const std::string& path, bool* has) {
+    *has = false;
+    return WalkFolder(path, [has](DirEntry&& entry) {
+        *has = entry.isFolder;
+        return !*has;
+    });
+}
+
+IoStatus GetFileId(const std::string& path, FileId* out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
+    out->device = st.st_dev;
+    out->inode = st.st_ino;
+    return IoStatus::Success();
+}
+
+IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode, FileId* id) {
+    struct stat st;
+    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
+    if (*exists) {
+        *mode = st.st_mode & 07777;
+        id->device = st.st_dev;
+        id->inode = st.st_ino;
+    }
+    return IoStatus::Success();
+}
+
+IoStatus FlushFileSystem(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return IoStatus::Failure(errno, "open folder", path);
+    const int code = syncfs(fd) == 0 ? 0 : errno;
+    close(fd);
+    return code == 0 ? IoStatus::Success() : IoStatus::Failure(code, "syncfs", path);
 }

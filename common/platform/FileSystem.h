@@ -50,3 +50,28 @@ struct DirEntry {
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
+
+// Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
+// listing only up to the first one.
+[[nodiscard]] IoStatus HasSubfolder(const std::string& path, bool* has);
+
+// What makes a file the same file under any path: its device and inode.
+struct FileId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+
+    bool operator==(const FileId&) const = default;
+};
+
+// The identity of what `path` names, links followed. A missing path fails with ENOENT.
+[[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
+
+// Where a replace of `path` writes, by the rules of ReplaceFileAtomically: `path` itself, or the
+// final target of a symbolic link (*target). When a file is there (*exists), *mode is its mode
+// and *id its identity; what a replace refuses (a dangling link, anything but a regular file, a
+// file this user may not write) fails with the same steps.
+[[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode,
+                                            FileId* id);
+
+// Flushes to disk everything written so far on the file system that holds `path` (a folder).
+[[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

@@ -3,7 +3,9 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CMonthGrid.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPalette>
 
 CCalsView* g_pCalsView = nullptr;
 
@@ -14,6 +16,12 @@ CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
     // A click into the calendar gives the focus straight back to the pages.
     setFocusPolicy(Qt::ClickFocus);
     setFont(m_font);
+    // The view paints nothing of its own: around the grids it shows the window colour, white
+    // like the pages.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Base));
+    setPalette(pal);
+    setAutoFillBackground(true);
     const QFontMetrics metrics(m_font);
     m_nRowHeight = MonthLayout::RowHeight(metrics.height() + metrics.leading());
     m_nColWidth = MonthLayout::ColWidth(metrics.averageCharWidth());
@@ -61,9 +69,12 @@ bool CCalsView::SaveAll(bool bClear) {
     return m_model.SaveAll(bClear);
 }
 
-void CCalsView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    emit focusEntered();
+bool CCalsView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // Told once the focus-in is over, so that the focus handed on from here is the last the
+    // input method hears of (see CMemsView::event).
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this) emit focusEntered();
+    return handled;
 }
 
 void CCalsView::GridChanged(int grid) {

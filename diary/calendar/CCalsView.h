@@ -41,7 +41,7 @@ signals:
     void focusEntered();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void createGrids();

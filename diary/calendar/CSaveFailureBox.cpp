@@ -1,5 +1,7 @@
 #include "diary/calendar/CSaveFailureBox.h"
 
+#include "common/platform/qt/DiaryMessageBox.h"
+
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -18,11 +20,9 @@ protected:
             static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
             return false;
         auto* box = static_cast<QMessageBox*>(watched);
-        QMessageBox confirm(QMessageBox::Question, QStringLiteral("Videvuva"), m_strQuestion,
-                            QMessageBox::Yes | QMessageBox::No, box);
-        confirm.setObjectName(QStringLiteral("confirmDiscardBox"));
-        confirm.setDefaultButton(QMessageBox::No);
-        if (confirm.exec() == QMessageBox::Yes) box->button(QMessageBox::Discard)->click();
+        const auto confirm = MakeDiaryBox(QMessageBox::Question, QStringLiteral("confirmDiscardBox"), m_strQuestion,
+                                          {QMessageBox::No, QMessageBox::Yes}, box);
+        if (confirm->exec() == QMessageBox::Yes) box->button(QMessageBox::Discard)->click();
         return true;
     }
 
@@ -33,22 +33,24 @@ private:
 }  // namespace
 
 SaveChoice CSaveFailureBox::AskAfterFailedSave(const FailedWrite& write) {
-    QMessageBox::StandardButtons buttons = QMessageBox::Retry | QMessageBox::Discard;
-    if (write.bCanStay) buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Videvuva"), QString::fromStdString(FailedWriteMessage(write)),
-                    buttons, m_pOwner ? m_pOwner->window() : nullptr);
-    box.setObjectName(write.what == FailedWrite::What::Holidays ? QStringLiteral("holidaySaveError")
-                                                                : QStringLiteral("saveFailedBox"));
-    box.setDefaultButton(QMessageBox::Retry);
+    const QString name = write.what == FailedWrite::What::Holidays ? QStringLiteral("holidaySaveError")
+                                                                   : QStringLiteral("saveFailedBox");
+    const QString text = QString::fromStdString(FailedWriteMessage(write));
+    QWidget* parent = m_pOwner ? m_pOwner->window() : nullptr;
+    const auto box =
+        write.bCanStay
+            ? MakeDiaryBox(QMessageBox::Warning, name, text,
+                           {QMessageBox::Retry, QMessageBox::Discard, QMessageBox::Cancel}, parent)
+            : MakeDiaryBox(QMessageBox::Warning, name, text, {QMessageBox::Retry, QMessageBox::Discard}, parent);
     EscapeConfirmsDiscard escape(
         write.what == FailedWrite::What::Holidays
             ? QStringLiteral("%1年%2月の休日の変更を破棄しますか？").arg(write.day.year).arg(write.day.month)
             : QStringLiteral("この変更を破棄しますか？"));
     if (write.bCanStay)
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
     else
-        box.installEventFilter(&escape);
-    switch (box.exec()) {
+        box->installEventFilter(&escape);
+    switch (box->exec()) {
     case QMessageBox::Retry: return SaveChoice::Retry;
     case QMessageBox::Discard: return SaveChoice::Discard;
     default: return write.bCanStay ? SaveChoice::Cancel : SaveChoice::Retry;

@@ -141,6 +141,16 @@ void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
 void CMemsView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     g_pLastView = this;
-    CPageEdit* target = g_pLastPage && !g_pLastPage->isHidden() ? g_pLastPage : m_edit[m_nCurRow];
-    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool CMemsView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The focus goes on to the page only once the view's focus-in is over: Qt tells the input
+    // method where the focus widget is at the end of each focus-in, and the last it is told
+    // must be the page, or the candidate list opens at the view's top.
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this) {
+        CPageEdit* target = g_pLastPage && !g_pLastPage->isHidden() ? g_pLastPage : m_edit[m_nCurRow];
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    return handled;
 }

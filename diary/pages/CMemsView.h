@@ -48,6 +48,7 @@ signals:
     void focusReturned(QWidget* page);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 

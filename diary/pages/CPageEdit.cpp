@@ -4,7 +4,10 @@
 #include "diary/pages/CPageLayout.h"
 #include "diary/pages/CPageScrollBar.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -172,7 +175,37 @@ void CPageEdit::ShowRead(const std::function<bool(const PageDocument::TextRoom&)
     ApplyReadOnly();
 }
 
+QString CPageEdit::Composing() const {
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout ? layout->preeditAreaText() : QString();
+}
+
+void CPageEdit::CommitComposition() {
+    const bool withInputMethod = hasFocus() && testAttribute(Qt::WA_InputMethodEnabled);
+    if (withInputMethod) {
+        QGuiApplication::inputMethod()->commit();
+    }
+    const QString composing = Composing();
+    if (composing.isEmpty() || isReadOnly()) {
+        return;
+    }
+    // Input methods differ in which of commit and reset hands over what they hold: some commit
+    // only on a reset, others drop it then.
+    if (withInputMethod) {
+        const int revision = document()->revision();
+        QGuiApplication::inputMethod()->reset();
+        if (document()->revision() != revision && Composing().isEmpty()) {
+            return;
+        }
+    }
+    // Nobody took it over (there may be no input method at all): commit what the page shows.
+    QInputMethodEvent commit;
+    commit.setCommitString(composing);
+    QCoreApplication::sendEvent(this, &commit);
+}
+
 IoStatus CPageEdit::SavePage(bool bClear) {
+    CommitComposition();
     if (IsModified()) {
         IoStatus status = m_page.SavePage(ViewOf(toPlainText()));
         if (!status.ok()) {

@@ -28,8 +28,12 @@ public:
     // page when there is no file. A page that cannot be stored back unchanged is read-only.
     void LoadPage(const CalDate& day, const char* strExt);
     // Writes a changed page to the file of the day it shows, then empties the edit when
-    // bClear. A failure leaves text and modification as they were and says why.
+    // bClear. Text still being composed by an input method counts as typed. A failure leaves
+    // text and modification as they were and says why.
     [[nodiscard]] IoStatus SavePage(bool bClear);
+    // Makes what an input method is still composing in this page typed text, as the input
+    // method would on its commit.
+    void CommitComposition();
     // The bytes SavePage would write for the text shown now.
     std::string UnsavedBytes() const;
     // Drops the change: the text goes back to the page as it was loaded or last saved.
@@ -57,6 +61,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // What an input method is composing, shown at the caret.
+    QString Composing() const;
     // Whether code page 932 holds every character of `text`; if not, says so.
     bool Accepts(const QString& text);
     // Program-set text, unmodified, with no undo history.

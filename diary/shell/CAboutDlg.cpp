@@ -1,9 +1,9 @@
 #include "diary/shell/CAboutDlg.h"
 
+#include "common/platform/qt/DialogUnits.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "res/diary/CDiaryResources.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
@@ -45,10 +45,5 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 }
 
 QRect CAboutDlg::MapDialogRect(int x, int y, int cx, int cy) const {
-    const QFontMetrics fm(font());
-    const int baseX = fm.averageCharWidth();
-    const int baseY = fm.height();
-    // Rounded to the nearest pixel, as the platform's MulDiv does.
-    auto mul = [](int v, int base, int div) { return (v * base + div / 2) / div; };
-    return QRect(mul(x, baseX, 4), mul(y, baseY, 8), mul(cx, baseX, 4), mul(cy, baseY, 8));
+    return ::MapDialogRect(font(), x, y, cx, cy);
 }

@@ -9,7 +9,6 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    // Dialog units to pixels: x by a quarter of the font's average character width, y by an
-    // eighth of its height.
+    // Dialog units of the dialog's font to pixels.
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
 };

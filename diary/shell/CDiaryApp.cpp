@@ -1,14 +1,16 @@
 #include "diary/shell/CDiaryApp.h"
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/ActivationChannel.h"
+#include "common/platform/qt/DiaryMessageBox.h"
+#include "common/platform/qt/QtJapanese.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/calendar/RecoveryAsker.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/CRecoveryDlg.h"
-#include "diary/shell/ShellGlobals.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -16,13 +18,12 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
 void ErrorBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, CDiaryResources::String(AFX_IDS_APP_TITLE), text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("errorBox"));
-    box.exec();
+    MakeDiaryBox(QMessageBox::Critical, QStringLiteral("errorBox"), text, {QMessageBox::Ok}, parent)->exec();
 }
 
 }  // namespace
@@ -37,6 +38,8 @@ CDiaryApp::~CDiaryApp() {
 
 bool CDiaryApp::InitInstance() {
     CDiaryResources::Init();
+    // Before any box: Qt's own texts (buttons, the edits' menus) in Japanese too.
+    if (!m_pQtJapanese) m_pQtJapanese = InstallQtJapanese();
     if (!ReadCurrentDirectory()) {
         ErrorBox(nullptr, QStringLiteral("作業フォルダを読み取れないため、起動できません。"));
         m_bFailed = true;
@@ -71,7 +74,7 @@ bool CDiaryApp::InitInstance() {
 }
 
 bool CDiaryApp::ReadCurrentDirectory() {
-    return ReadShellDirectory();
+    return ReadDataFolder();
 }
 
 bool CDiaryApp::IsAnotherInstanceRunning() {
@@ -93,14 +96,13 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
     case InstanceLock::Result::Failed: {
         // The lock cannot be made at all: the user is told once, then the program runs without
         // the protection.
-        QMessageBox box(QMessageBox::Warning, CDiaryResources::String(AFX_IDS_APP_TITLE),
-                        QStringLiteral("このデータフォルダの二重起動を防ぐロックを作成できませんでした。\n"
-                                       "同じフォルダで Videvuva を同時に二つ使うと、後から閉じた方がもう一方の"
-                                       "ページを上書きします。\n理由: %1")
-                            .arg(QString::fromStdString(m_hMutex.status().Message())),
-                        QMessageBox::Ok);
-        box.setObjectName(QStringLiteral("lockWarning"));
-        box.exec();
+        MakeDiaryBox(QMessageBox::Warning, QStringLiteral("lockWarning"),
+                     QStringLiteral("このデータフォルダの二重起動を防ぐロックを作成できませんでした。\n"
+                                    "同じフォルダで Videvuva を同時に二つ使うと、後から閉じた方がもう一方の"
+                                    "ページを上書きします。\n理由: %1")
+                         .arg(QString::fromStdString(m_hMutex.status().Message())),
+                     {QMessageBox::Ok}, nullptr)
+            ->exec();
         return false;
     }
     }

@@ -11,6 +11,7 @@ class ActivationChannel;
 class CMainFrame;
 class QSessionManager;
 class QSocketNotifier;
+class QTranslator;
 
 // The diary program: where its data lives, one copy per data folder, the main window, saving
 // when the program is ended from outside, and the About box. Needs a QApplication.
@@ -51,6 +52,7 @@ private:
     void EndProgram();
     void OnCommitDataRequest(QSessionManager& manager);
 
+    std::unique_ptr<QTranslator> m_pQtJapanese;
     InstanceLock m_hMutex;
     ActivationChannel* m_pChannel = nullptr;
     TerminationSignals m_signals;

@@ -1,8 +1,11 @@
 #include "diary/shell/CMainFrame.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
+#include "common/platform/qt/DiaryMessageBox.h"
 #include "common/platform/qt/KeyState.h"
+#include "common/platform/qt/LockIndicators.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
@@ -17,15 +20,17 @@
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
-#include "diary/shell/ShellGlobals.h"
+#include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -35,6 +40,7 @@
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -55,15 +61,6 @@ constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 
 const char* const kMenuNames[] = {"fileMenu", "editMenu", "viewMenu", "moveMenu", "searchMenu", "jumpMenu", "helpMenu"};
-
-// Commands whose handlers come with later work: present, but never enabled yet.
-bool IsNotYetAvailable(int id) {
-    switch (id) {
-    case ID_FILE_IMPORT:
-    case ID_FILE_EXPORT: return true;
-    default: return false;
-    }
-}
 
 // The text control behind a focus window: an editable combo box edits through its line edit.
 QWidget* EditTarget(QWidget* focus) {
@@ -121,6 +118,9 @@ bool CMainFrame::LoadFrame() {
     CreateMenu();
     CreateAccelerators();
     if (!CreateToolBar() || !CreateStatusBar()) return false;
+    // The stored size holds however small: the bars and panes are cut off, not the window
+    // widened to fit them.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     m_font = DiaryGothicFont(9);
     m_wndDateEdit->setFont(m_font);
@@ -129,7 +129,8 @@ bool CMainFrame::LoadFrame() {
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateEditCommands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::OnClipboardChanged);
+    OnClipboardChanged();
 
     g_pCalsView->ShowDate(nullptr);
     SetDateField(&g_selDate);
@@ -154,6 +155,7 @@ bool CMainFrame::CreateClient() {
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 0);
     m_wndSplitter->setStretchFactor(2, 1);
+    connect(m_wndSplitter, &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
     setCentralWidget(m_wndSplitter);
 
     g_pCalsView = cals;
@@ -184,8 +186,8 @@ void CMainFrame::CreateCommandActions() {
         a->setToolTip(CDiaryResources::Tooltip(id));
         a->setStatusTip(CDiaryResources::Prompt(id));
         a->setIconVisibleInMenu(false);
-        a->setEnabled(!IsNotYetAvailable(id));
         if (id == ID_VIEW_THREEYEAR) a->setCheckable(true);
+        // The Shift of the click or key that chose the item, not of the moment it is handled.
         connect(a, &QAction::triggered, this, [this, id] { OnCommand(id, IsShiftDown()); });
         m_commands[id] = a;
     };
@@ -224,7 +226,6 @@ void CMainFrame::CreateAccelerators() {
         // Wherever the focus is in the main window (pages, search box, date field), and only
         // there: the help window has keys of its own.
         a->setShortcutContext(Qt::WindowShortcut);
-        a->setEnabled(!IsNotYetAvailable(accel.id));
         const int id = accel.id;
         const bool shift = (accel.flags & FSHIFT) != 0;
         connect(a, &QAction::triggered, this, [this, id, shift] { OnCommand(id, shift); });
@@ -287,6 +288,8 @@ bool CMainFrame::CreateStatusBar() {
             // Shown whenever no prompt or note stands in the bar.
             m_wndMessagePane = new QLabel(CDiaryResources::String(AFX_IDS_IDLEMESSAGE), m_wndStatusBar);
             m_wndMessagePane->setObjectName(QStringLiteral("messagePane"));
+            // It takes the room the indicators leave, however long its text.
+            m_wndMessagePane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             m_wndStatusBar->addWidget(m_wndMessagePane, 1);
             continue;
         }
@@ -294,11 +297,33 @@ bool CMainFrame::CreateStatusBar() {
         pane->setObjectName(QStringLiteral("indicator%1").arg(id));
         pane->setFrameShape(QFrame::Panel);
         pane->setFrameShadow(QFrame::Sunken);
-        // The lock states cannot be read here, so the panes keep their texts greyed.
-        pane->setEnabled(false);
         m_wndStatusBar->addPermanentWidget(pane);
+        switch (id) {
+        case ID_INDICATOR_KANA: m_wndLockPanes[LockIndicators::Kana] = pane; break;
+        case ID_INDICATOR_CAPS: m_wndLockPanes[LockIndicators::Caps] = pane; break;
+        case ID_INDICATOR_NUM: m_wndLockPanes[LockIndicators::Num] = pane; break;
+        case ID_INDICATOR_SCRL: m_wndLockPanes[LockIndicators::Scroll] = pane; break;
+        default: break;
+        }
     }
+    m_pNoteTimer = new QTimer(this);
+    m_pNoteTimer->setSingleShot(true);
+    connect(m_pNoteTimer, &QTimer::timeout, this, [this] {
+        m_strNote.clear();
+        FitStatusNote();
+    });
+    m_pLockIndicators = new LockIndicators(this);
+    connect(m_pLockIndicators, &LockIndicators::changed, this, &CMainFrame::UpdateLockPanes);
+    UpdateLockPanes();
     return m_wndMessagePane != nullptr;
+}
+
+// A lit indicator's pane shows its text; an unlit one, or one that cannot be read (no X
+// server), greys it.
+void CMainFrame::UpdateLockPanes() {
+    for (int i = 0; i < LockIndicators::kCount; ++i) {
+        if (m_wndLockPanes[i]) m_wndLockPanes[i]->setEnabled(m_pLockIndicators->On(LockIndicators::Indicator(i)));
+    }
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
@@ -308,9 +333,38 @@ void CMainFrame::showEvent(QShowEvent* event) {
 
 void CMainFrame::ApplyColumnWidths() {
     m_bColumnsApplied = true;
-    const int handles = 2 * m_wndSplitter->handleWidth();
-    const int rest = std::max(0, m_wndSplitter->width() - m_placement.w0 - m_placement.w1 - handles);
-    m_wndSplitter->setSizes({m_placement.w0, m_placement.w1, rest});
+    m_nCalendarWidth = m_placement.w0;
+    m_nPlansWidth = m_placement.w1;
+    LayoutColumns();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_bColumnsApplied) LayoutColumns();
+}
+
+// From the left, the calendar and the plans column take the widths the user gave them as far
+// as the window has room; the diary column takes what is left. A window too narrow for them
+// cuts the plans column off, and widened again it shows them as they were.
+void CMainFrame::LayoutColumns() {
+    const QList<int> sizes = m_wndSplitter->sizes();
+    if (sizes.size() != 3) return;
+    const int room = sizes[0] + sizes[1] + sizes[2];
+    const int calendar = std::clamp(m_nCalendarWidth, 0, room);
+    const int plans = std::clamp(m_nPlansWidth, 0, room - calendar);
+    const QList<int> wanted{calendar, plans, room - calendar - plans};
+    if (wanted != sizes) m_wndSplitter->setSizes(wanted);
+}
+
+// Each bar sets the width of the column on its left; the other stays as the user gave it.
+void CMainFrame::OnSplitterMoved(int, int index) {
+    const QList<int> sizes = m_wndSplitter->sizes();
+    if (sizes.size() != 3) return;
+    if (index == 1)
+        m_nCalendarWidth = sizes[0];
+    else
+        m_nPlansWidth = sizes[1];
+    LayoutColumns();
 }
 
 QMenu* CMainFrame::createPopupMenu() {
@@ -345,11 +399,10 @@ bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
     if (!req.strText.empty()) {
         std::u16string text;
         DecodeCp932(req.strText, &text);
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"),
-                        QString::fromStdU16String(text) + QStringLiteral(" の検索が終了しました。"), QMessageBox::Ok,
-                        this);
-        box.setObjectName(QStringLiteral("searchEndBox"));
-        box.exec();
+        MakeDiaryBox(QMessageBox::Information, QStringLiteral("searchEndBox"),
+                     QString::fromStdU16String(text) + QStringLiteral(" の検索が終了しました。"), {QMessageBox::Ok},
+                     this)
+            ->exec();
     }
     return false;
 }
@@ -357,10 +410,9 @@ bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
 bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
     if (pDate == nullptr || g_pCalsView == nullptr) return false;
     if (pDate->invalid) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Videvuva"), QStringLiteral("日付が不正です。"),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("invalidDateBox"));
-        box.exec();
+        MakeDiaryBox(QMessageBox::Information, QStringLiteral("invalidDateBox"), QStringLiteral("日付が不正です。"),
+                     {QMessageBox::Ok}, this)
+            ->exec();
         return false;
     }
     if (!g_pCalsView->ShowDate(pDate)) return false;
@@ -383,10 +435,9 @@ void CMainFrame::OnHelpFinder() {
         auto wnd = std::make_unique<CHelpWnd>(this);
         QString error;
         if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
-            QMessageBox box(QMessageBox::Warning, CDiaryResources::String(AFX_IDS_APP_TITLE),
-                            QStringLiteral("ヘルプを表示できません。\n%1").arg(error), QMessageBox::Ok, this);
-            box.setObjectName(QStringLiteral("helpFailedBox"));
-            box.exec();
+            MakeDiaryBox(QMessageBox::Warning, QStringLiteral("helpFailedBox"),
+                         QStringLiteral("ヘルプを表示できません。\n%1").arg(error), {QMessageBox::Ok}, this)
+                ->exec();
             return;
         }
         m_pHelpWnd = wnd.release();  // owned by the frame from now on
@@ -406,10 +457,9 @@ Placement CMainFrame::CurrentPlacement() const {
     p.y = r.y() - frameOffset.y();
     p.cx = r.width();
     p.cy = r.height();
-    const QList<int> sizes = m_wndSplitter->sizes();
-    if (m_bColumnsApplied && sizes.size() == 3) {
-        p.w0 = sizes[0];
-        p.w1 = sizes[1];
+    if (m_bColumnsApplied) {
+        p.w0 = m_nCalendarWidth;
+        p.w1 = m_nPlansWidth;
     }
     return p;
 }
@@ -419,9 +469,10 @@ void CMainFrame::EndWithoutAsking() {
 }
 
 bool CMainFrame::SaveState(bool bClear) {
-    // Taken at the moment of the close; written only once the pages are safe, so that a
-    // close the user called off writes nothing.
-    const bool reset = IsShiftDown();
+    // Taken at the moment of the close, from the window system: no key or click of the window
+    // belongs to a close. Written only once the pages are safe, so that a close the user
+    // called off writes nothing.
+    const bool reset = IsShiftDownNow();
     const Placement placement = CurrentPlacement();
     if (g_pCalsView && !g_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.
@@ -445,8 +496,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void CMainFrame::focusInEvent(QFocusEvent*) {
-    FocusLastView();
+bool CMainFrame::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The frame never keeps the focus. Handed on once the focus-in is over, so that the input
+    // method ends up told of the page (see CMemsView::event).
+    if (event->type() == QEvent::FocusIn && QApplication::focusWidget() == this) FocusLastView();
+    return handled;
 }
 
 void CMainFrame::FocusLastView() {
@@ -459,14 +514,17 @@ QAction* CMainFrame::CommandAction(int id) const {
     return it == m_commands.end() ? nullptr : it->second;
 }
 
+QWidget* CMainFrame::CommandFocusWidget() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && focus == menuBar() ? m_pFocusBeforeMenu.data() : focus;
+}
+
 bool CMainFrame::IsCommandEnabled(int id) const {
-    if (IsNotYetAvailable(id)) return false;
     if (!IsEditCommand(id)) return true;
     EditFocus facts;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = CommandFocusWidget();
     facts.isDateField = focus != nullptr && focus == m_wndDateEdit;
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    facts.clipboardHasText = clip != nullptr && clip->hasText();
+    facts.clipboardHasText = m_bClipboardHasText;
     QWidget* target = EditTarget(focus);
     if (auto* line = qobject_cast<QLineEdit*>(target)) {
         facts.hasSelection = line->hasSelectedText();
@@ -491,7 +549,22 @@ void CMainFrame::UpdateEditCommands() {
     for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO}) SetCommandEnabled(id, IsCommandEnabled(id));
 }
 
-void CMainFrame::OnFocusChanged(QWidget*, QWidget* now) {
+// The clipboard is asked only when it changes: under X each question is a round trip to the
+// display server, too many for every change of day or focus.
+void CMainFrame::OnClipboardChanged() {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    m_bClipboardHasText = clip != nullptr && clip->hasText();
+    UpdateEditCommands();
+}
+
+void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
+    if (now != nullptr && now == menuBar()) {
+        // The menu works on the window it took the focus from; that window stays watched.
+        if (old != now) m_pFocusBeforeMenu = old;
+        UpdateEditCommands();
+        return;
+    }
+    m_pFocusBeforeMenu = nullptr;
     m_nCycleHidden = -1;
     WatchFocusWidget(now);
     UpdateEditCommands();
@@ -515,8 +588,31 @@ void CMainFrame::WatchFocusWidget(QWidget* widget) {
     }
 }
 
+// A note (a refused character, why a page is read-only) stands in the message pane for a few
+// seconds in place of the idle text.
 void CMainFrame::ShowStatusNote(const QString& text) {
-    m_wndStatusBar->showMessage(text, kStatusNoteMs);
+    m_strNote = text;
+    m_pNoteTimer->start(kStatusNoteMs);
+    FitStatusNote();
+}
+
+// The note whole when it fits the pane; else its first part, up to the ": " before a reason,
+// and cut only when even that does not fit. The pane's tooltip always holds all of it.
+void CMainFrame::FitStatusNote() {
+    if (m_strNote.isEmpty()) {
+        m_wndMessagePane->setText(CDiaryResources::String(AFX_IDS_IDLEMESSAGE));
+        m_wndMessagePane->setToolTip(QString());
+        return;
+    }
+    const QFontMetrics metrics(m_wndMessagePane->font());
+    const int room = m_wndMessagePane->contentsRect().width();
+    QString shown = m_strNote;
+    if (metrics.horizontalAdvance(shown) > room) {
+        if (const qsizetype reason = shown.indexOf(QStringLiteral(": ")); reason > 0) shown.truncate(reason);
+        if (metrics.horizontalAdvance(shown) > room) shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    }
+    m_wndMessagePane->setText(shown);
+    m_wndMessagePane->setToolTip(m_strNote);
 }
 
 void CMainFrame::OnCommand(int id, bool shift) {
@@ -559,23 +655,33 @@ void CMainFrame::OnCommand(int id, bool shift) {
     case ID_EDIT_CUT:
     case ID_EDIT_PASTE:
     case ID_EDIT_UNDO: {
-        QWidget* target = EditTarget(QApplication::focusWidget());
+        QWidget* target = EditTarget(CommandFocusWidget());
         const char* slot = EditSlotOf(id);
         if (target && target->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
             QMetaObject::invokeMethod(target, slot);
         UpdateEditCommands();
         break;
     }
+    case ID_FILE_IMPORT: OnImport(); break;
+    case ID_FILE_EXPORT: OnExport(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: emit aboutRequested(); break;
     default: break;
     }
 }
 
+void CMainFrame::OnImport() {
+    CDataTransfer(this).Import();
+}
+
+void CMainFrame::OnExport() {
+    CDataTransfer(this).Export();
+}
+
 void CMainFrame::CycleFocus(bool backward) {
     if (g_pLastPage == nullptr) return;
     CPageEdit* target = g_pLastPage;
-    if (QApplication::focusWidget() == g_pLastPage) {
+    if (CommandFocusWidget() == g_pLastPage) {
         CPageEdit* from = m_nCycleHidden >= 0 ? g_pPageEdit[m_nCycleHidden] : g_pLastPage;
         int kind = 0, row = 0;
         from->GetPosition(&kind, &row);
@@ -592,6 +698,8 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A note given before the window was laid out is fitted again to the room it gets.
+    if (event->type() == QEvent::Resize && watched == m_wndMessagePane && !m_strNote.isEmpty()) FitStatusNote();
     if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;
     if (event->type() == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);

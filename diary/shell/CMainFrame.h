@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -16,12 +17,14 @@ class CHelpWnd;
 class CSaveFailureBox;
 class RecoveryAsker;
 class CSearchCombo;
+class LockIndicators;
 class DayChange;
 class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 struct CalDate;
 struct SearchRequest;
@@ -75,6 +78,9 @@ public:
     void OnCommand(int id, bool shift);
     bool IsCommandEnabled(int id) const;
     void CycleFocus(bool backward);
+    // Import and export of the data tree (commands 32833, 32834).
+    void OnImport();
+    void OnExport();
     // Recomputes the enabled states of copy, cut, paste and undo from the focus window.
     void UpdateEditCommands();
 
@@ -93,8 +99,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -105,11 +112,19 @@ private:
     bool CreateToolBar();
     bool CreateStatusBar();
     void ApplyColumnWidths();
+    void LayoutColumns();
+    void OnSplitterMoved(int pos, int index);
     void FocusLastView();
     void SetCommandEnabled(int id, bool enabled);
+    // The focus window as the commands see it: while the menu bar holds the focus (a menu
+    // opened from the keyboard), the window that had it before.
+    QWidget* CommandFocusWidget() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
+    void OnClipboardChanged();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
+    void FitStatusNote();
+    void UpdateLockPanes();
     bool OnWheel(QWheelEvent* event);
     bool OnEnterKey(QObject* watched, QEvent* event);
 
@@ -128,9 +143,19 @@ private:
     QStatusBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_wndMessagePane = nullptr;
+    // The note standing in the message pane, and when it goes.
+    QString m_strNote;
+    QTimer* m_pNoteTimer = nullptr;
+    // The kana, caps, num and scroll lock panes, in the order of LockIndicators::Indicator.
+    QLabel* m_wndLockPanes[4] = {};
+    LockIndicators* m_pLockIndicators = nullptr;
 
     Placement m_placement;
     bool m_bColumnsApplied = false;
+    // The calendar's and the plans column's widths as the user gave them (the settings at the
+    // start, or a bar dragged since); the window's width never changes them.
+    int m_nCalendarWidth = 0;
+    int m_nPlansWidth = 0;
     bool m_bStateSaved = false;
     bool m_bSaving = false;
     // A step of the focus cycle onto a hidden row (its g_pPageEdit index): the focus cannot go
@@ -139,4 +164,7 @@ private:
     std::map<int, QAction*> m_commands;
     std::vector<std::pair<QAction*, int>> m_accelerators;
     std::vector<QMetaObject::Connection> m_focusWatch;
+    QPointer<QWidget> m_pFocusBeforeMenu;
+    // Whether the clipboard holds text, as of its last change.
+    bool m_bClipboardHasText = false;
 };

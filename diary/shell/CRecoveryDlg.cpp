@@ -1,5 +1,7 @@
 #include "diary/shell/CRecoveryDlg.h"
 
+#include "common/platform/qt/DiaryMessageBox.h"
+
 #include "common/platform/Cp932.h"
 #include "diary/pages/PageRecovery.h"
 
@@ -89,22 +91,19 @@ void CRecoveryDlg::OnSave() {
     const RecoveryEntry& e = m_entries[static_cast<std::size_t>(row)];
     const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
     if (FileDiffersFromRecovery(e)) {
-        QMessageBox ask(
-            QMessageBox::Warning, QStringLiteral("Videvuva"),
+        const auto ask = MakeDiaryBox(
+            QMessageBox::Warning, QStringLiteral("recoveryReplaceBox"),
             QStringLiteral("%1は、その後に別の内容で保存されています。\n残っていた内容で置き換えますか？").arg(title),
-            QMessageBox::Yes | QMessageBox::No, this);
-        ask.setObjectName(QStringLiteral("recoveryReplaceBox"));
-        ask.setDefaultButton(QMessageBox::No);
-        if (ask.exec() != QMessageBox::Yes) return;
+            {QMessageBox::No, QMessageBox::Yes}, this);
+        if (ask->exec() != QMessageBox::Yes) return;
     }
     const IoStatus status = SaveRecoveredText(e);
     if (!status.ok()) {
-        QMessageBox failed(
-            QMessageBox::Warning, QStringLiteral("Videvuva"),
+        MakeDiaryBox(
+            QMessageBox::Warning, QStringLiteral("recoverySaveFailedBox"),
             QStringLiteral("%1を保存できませんでした。\n%2").arg(title, QString::fromStdString(status.Message())),
-            QMessageBox::Ok, this);
-        failed.setObjectName(QStringLiteral("recoverySaveFailedBox"));
-        failed.exec();
+            {QMessageBox::Ok}, this)
+            ->exec();
         return;
     }
     m_bSavedAny = true;

@@ -291,6 +291,16 @@ private slots:
         QVERIFY(!m_view->hasFocus());
     }
 
+    // Around and below the grids the view shows the window colour, white like the pages.
+    void theViewAroundTheGridsIsWhiteLikeThePages() {
+        const QColor page = g_pPageView[KindPlans]->edit(1)->palette().color(QPalette::Base);
+        const QImage image = m_view->grab().toImage();
+        const int below = m_view->grid(2)->geometry().bottom() + 2;
+        QVERIFY(below < image.height());
+        for (const QPoint at : {QPoint(0, 3), QPoint(1, below), QPoint(image.width() / 2, image.height() - 1)})
+            QCOMPARE(QColor(image.pixel(at)), page);
+    }
+
     void saveAllWritesThePages() {
         CPageEdit* page = g_pPageView[KindDiary]->edit(0);
         page->setFocus();

@@ -8,7 +8,9 @@
 #include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/Resource.h"
 
+#include <QInputMethodEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -190,10 +192,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[1]));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        // and some still being composed by an input method
+        QInputMethodEvent composing(QStringLiteral("日記"), {});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
         raise(signo);
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
-        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("typed"));
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))),
+                 QByteArray("typed\x93\xfa\x8b\x4c"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
         QCOMPARE(app.ExitInstance(), 0);
     }
@@ -323,6 +329,36 @@ private slots:
         QVERIFY(ListRecovery(folder, &kept).ok());
         QCOMPARE(kept.size(), std::size_t(2));  // the holidays and the copy that names no diary file
         QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03.hol"))));
+    }
+
+    // Qt's own texts are Japanese like the program's: an edit's context menu, and the buttons
+    // of the boxes.
+    void qtTextsAreJapanese() {
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
+        QStringList texts;
+        {
+            const std::unique_ptr<QMenu> menu(g_pPageEdit[1]->createStandardContextMenu());
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) texts << a->text();
+        }
+        QVERIFY(texts.size() >= 6);
+        QVERIFY2(texts.first().contains(QStringLiteral("元に戻す")), qPrintable(texts.join(u'|')));
+        for (const QString& t : texts) {
+            const bool japanese = std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+            QVERIFY2(japanese, qPrintable(t));
+        }
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
+        InjectWriteFaultForTesting(ENOSPC);
+        QStringList buttons;
+        AnswerModalBox(QStringLiteral("saveFailedBox"), QMessageBox::Cancel, nullptr, &buttons);
+        QVERIFY(!app.MainFrame()->close());
+        QCOMPARE(buttons,
+                 (QStringList{QStringLiteral("再試行(&R)"), QStringLiteral("破棄(&D)"), QStringLiteral("キャンセル")}));
+        InjectWriteFaultForTesting(0);
+        QCOMPARE(app.ExitInstance(), 0);
     }
 
     // What a second copy's request does to the running window (the request itself crosses

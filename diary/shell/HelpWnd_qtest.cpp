@@ -71,7 +71,6 @@ private slots:
         QVERIFY(help->isVisible());
         QCOMPARE(help->Browser()->CurrentTopic(), QStringLiteral("contents"));
         help->close();
-        SetShiftDownForTesting(0);
         m_frame->CommandAction(ID_HOLIDAY_OR_HELP)->trigger();
         QVERIFY(help->isVisible());
         QCOMPARE(g_pageDates[1].holiday, 0);
@@ -208,7 +207,7 @@ private slots:
 
 private:
     bool Start() {
-        ReadShellDirectory();
+        ReadDataFolder();
         m_frame = MakeShownFrame();
         return m_frame != nullptr;
     }

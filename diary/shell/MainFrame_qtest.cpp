@@ -13,8 +13,10 @@
 #include "res/diary/CDiaryResources.h"
 
 #include <QClipboard>
+#include <QInputMethod>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
@@ -102,6 +104,36 @@ void SendWheel(QWidget* target, int delta, Qt::KeyboardModifiers mods = Qt::NoMo
     QWheelEvent e(QPointF(local), QPointF(target->mapToGlobal(local)), QPoint(), QPoint(0, delta), Qt::NoButton, mods,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
+}
+
+// Clipboard data that counts how often it is asked what it holds.
+class CountingMimeData : public QMimeData {
+public:
+    bool hasFormat(const QString& mimeType) const override {
+        ++asked;
+        return QMimeData::hasFormat(mimeType);
+    }
+    QStringList formats() const override {
+        ++asked;
+        return QMimeData::formats();
+    }
+    mutable int asked = 0;
+};
+
+// Drags splitter handle `index` by dx pixels, in steps, as the mouse would.
+void DragSplitterHandle(QSplitter* splitter, int index, int dx) {
+    QWidget* handle = splitter->handle(index);
+    const QPoint start = handle->mapToGlobal(handle->rect().center());
+    auto send = [handle](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        const QPoint local = handle->mapFromGlobal(global);
+        QMouseEvent e(type, QPointF(local), QPointF(global), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) send(QEvent::MouseMove, start + QPoint(dx * i / steps, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(dx, 0), Qt::NoButton);
 }
 
 // The day numbers of a holiday file, one a line.
@@ -254,7 +286,8 @@ private slots:
             auto* label = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ids[i]));
             QVERIFY(label);
             QCOMPARE(label->text(), QString::fromUtf8(texts[i]));
-            QVERIFY(label->x() > lastX);  // in this order, after the message pane
+            QVERIFY(!label->isEnabled());  // no lock state can be read offscreen
+            QVERIFY(label->x() > lastX);   // in this order, after the message pane
             lastX = label->x();
         }
         // A command's prompt while it is pointed at, the idle text again afterwards.
@@ -275,10 +308,53 @@ private slots:
         QApplication::sendEvent(button, &leaveButton);
         QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
 
-        // A page's note (a refused character) shows in the message pane's place.
+        // A page's note (a refused character) stands in the message pane for a while.
         TypeText(g_pPageEdit[1], QString(QChar(0x20AC)));
         QVERIFY(g_pPageEdit[1]->toPlainText().isEmpty());
-        QVERIFY(!m_frame->statusBar()->currentMessage().isEmpty());
+        QVERIFY(pane->text().contains(QChar(0x20AC)));
+        QCOMPARE(pane->toolTip(), pane->text());
+        QTRY_COMPARE_WITH_TIMEOUT(pane->text(), QStringLiteral("ﾍﾙﾌﾟを表示するには [F11] を押してください"), 10000);
+        QVERIFY(pane->toolTip().isEmpty());
+    }
+
+    // The note of a read-only page at start-up stands in the message pane, not drawn over its
+    // idle text: whole, or, where that does not fit, its sentence before the reason, which the
+    // pane's tooltip gives with the rest.
+    void readOnlyNoteAtStartIsReadable_data() {
+        QTest::addColumn<QByteArray>("page");  // null: a folder where the page file should be
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");  // "whole", "sentence" or, with no room for that, "cut"
+        QTest::newRow("NUL") << QByteArray("abc\0def", 7) << 800 << "whole";
+        QTest::newRow("unreadable") << QByteArray() << 700 << "sentence";
+        QTest::newRow("unreadable, narrow window") << QByteArray() << 420 << "cut";
+    }
+    void readOnlyNoteAtStartIsReadable() {
+        QFETCH(QByteArray, page);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        const QString path = m_env->data(QStringLiteral("2001/03/15.pla"));
+        QVERIFY(QDir().mkpath(page.isNull() ? path : m_env->data(QStringLiteral("2001/03"))));
+        if (!page.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+        }
+        QVERIFY((Placement{0, 0, width, 479, 130, 240}).Write(PlacementPath(), "Videvuva", false).ok());
+        QVERIFY(Start());
+        auto* pane = m_frame->findChild<QLabel*>(QStringLiteral("messagePane"));
+        QVERIFY(pane && pane->isVisible());
+        QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());  // nothing drawn over the pane
+        const QString note = pane->toolTip();
+        QVERIFY2(note.contains(QStringLiteral("読み取り専用")), qPrintable(note));
+        const QString sentence = note.left(note.indexOf(QStringLiteral(": ")));
+        if (shown == "whole")
+            QCOMPARE(pane->text(), note);
+        else if (shown == "sentence")
+            QCOMPARE(pane->text(), sentence);
+        else
+            QVERIFY(pane->text().endsWith(QChar(0x2026)) && sentence.startsWith(pane->text().chopped(1)));
+        QVERIFY(QFontMetrics(pane->font()).horizontalAdvance(pane->text()) <= pane->contentsRect().width());
+        auto* firstIndicator = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ID_INDICATOR_KANA));
+        QVERIFY(pane->geometry().right() < firstIndicator->geometry().left());
     }
 
     void menuTextsAndStates() {
@@ -302,13 +378,11 @@ private slots:
                 QCOMPARE(items[i], m_frame->CommandAction(item.id));
             }
         }
-        // Later work: present, not enabled.
-        for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT})
-            QVERIFY2(!m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
-        for (int id :
-             {ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY, ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP,
-              ID_SEARCH_TEXT, ID_SEARCH_FIRST, ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST,
-              ID_JUMP_LAST, ID_JUMP_DATE, ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
+        // Every command is enabled (the edit commands follow the focus).
+        for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT, ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY,
+                       ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_SEARCH_FIRST,
+                       ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST, ID_JUMP_LAST, ID_JUMP_DATE,
+                       ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
             QVERIFY2(m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
 
         // Shift+Esc: the three-year display and its check mark, and back.
@@ -452,6 +526,42 @@ private slots:
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 4);  // diary row 1, the step before plans row 2
     }
 
+    // However the focus reaches the page, the input method is told the caret's place in the
+    // page (its candidate list opens there), not the place of a view it passed through.
+    void inputMethodFindsTheCaret_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("start-up") << ""
+                                  << "";
+        QTest::newRow("change of day") << "F3"
+                                       << "";
+        QTest::newRow("click into the calendar") << ""
+                                                 << "calendar";
+        QTest::newRow("the frame hands it on") << "F9"
+                                               << "frame";
+        QTest::newRow("the diary view hands it on") << "F12"
+                                                    << "diary view";
+    }
+    void inputMethodFindsTheCaret() {
+        QFETCH(QString, keys);
+        QFETCH(QString, then);
+        QVERIFY(Start());
+        PressKeys(keys);
+        if (then == "calendar")
+            QTest::mouseClick(g_pCalsView, Qt::LeftButton, Qt::NoModifier, QPoint(1, 3));
+        else if (then == "frame")
+            m_frame->setFocus();
+        else if (then == "diary view")
+            g_pPageView[1]->setFocus();
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(IndexOfEdit(page) >= 0);
+        QVERIFY(page->mapTo(m_frame.get(), QPoint()).y() > 100);  // row 1 or 2: far from the view's top
+        const QRect caret =
+            page->inputMethodQuery(Qt::ImCursorRectangle).toRect().translated(page->mapTo(m_frame.get(), QPoint()));
+        QVERIFY(caret.isValid());
+        QCOMPARE(QGuiApplication::inputMethod()->cursorRectangle().toRect(), caret);
+    }
+
     void wheelOverTheCalendar() {
         QVERIFY(Start());
         QWidget* cals = g_pCalsView;
@@ -507,18 +617,24 @@ private slots:
         QTRY_VERIFY(CountRedInk(caption->grab().toImage()) > 10);
 
         // The menu item toggles whatever the Shift key; the toolbar button only with Shift.
-        SetShiftDownForTesting(0);
         m_frame->CommandAction(ID_SET_HOLIDAY)->trigger();
         QCOMPARE(g_pageDates[1].holiday, 0);
         QVERIFY(!HolidayLines(file).contains("15"));
         auto* button = m_frame->findChild<QToolButton*>(QStringLiteral("button%1").arg(ID_HOLIDAY_OR_HELP));
         QVERIFY(button);
-        button->click();  // the help again
+        QTest::mouseClick(button, Qt::LeftButton);  // the help again
         QCOMPARE(g_pageDates[1].holiday, 0);
         QVERIFY(m_frame->HelpWnd()->isVisible());
         m_frame->HelpWnd()->close();
-        SetShiftDownForTesting(1);
-        button->click();
+        // The Shift of the click counts, though the window system says Shift is up by the time
+        // the click is handled; and a Shift pressed only after a plain click does not.
+        SetShiftDownNowForTesting(0);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(g_pageDates[1].holiday, 1);
+        SetShiftDownNowForTesting(1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(m_frame->HelpWnd()->isVisible());
+        m_frame->HelpWnd()->close();
         QCOMPARE(g_pageDates[1].holiday, 1);
     }
 
@@ -528,7 +644,8 @@ private slots:
         m_frame->move(40, 30);
         m_frame->resize(800, 520);
         QTRY_COMPARE(m_frame->width(), 800);
-        splitter->setSizes({150, 260, splitter->width() - 410 - 2 * splitter->handleWidth()});
+        DragSplitterHandle(splitter, 1, 20);
+        DragSplitterHandle(splitter, 2, 20);
         QVERIFY(m_frame->close());
         m_frame.reset();
 
@@ -542,11 +659,58 @@ private slots:
         QCOMPARE(splitter->sizes()[1], 260);
     }
 
+    // Dragging a bar gives the column left of it the new width and keeps the other stored
+    // column as it is; the diary column takes what is left.
+    void splitterBarsKeepTheOtherColumn() {
+        QVERIFY(Start());
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        QVERIFY(splitter);
+        const int total = splitter->width() - 2 * splitter->handleWidth();
+        DragSplitterHandle(splitter, 1, 20);
+        QCOMPARE(splitter->sizes(), (QList<int>{150, 240, total - 390}));
+        DragSplitterHandle(splitter, 2, -30);
+        QCOMPARE(splitter->sizes(), (QList<int>{150, 210, total - 360}));
+        DragSplitterHandle(splitter, 1, -40);
+        QCOMPARE(splitter->sizes(), (QList<int>{110, 210, total - 320}));
+        QVERIFY(m_frame->close());
+        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
+        QCOMPARE(p.w0, 110);
+        QCOMPARE(p.w1, 210);
+    }
+
+    // The stored rectangle is taken as it is, however small; the toolbar is then cut off.
+    void smallStoredSizesAreKept_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(300, 479);
+        QTest::newRow("low") << QSize(700, 120);
+        QTest::newRow("tiny") << QSize(60, 40);
+    }
+    void smallStoredSizesAreKept() {
+        QFETCH(QSize, size);
+        Placement stored{10, 20, size.width(), size.height(), 130, 240};
+        QVERIFY(stored.Write(PlacementPath(), "Videvuva", false).ok());
+        QVERIFY(Start());
+        QCOMPARE(m_frame->size(), size);
+        // The columns from the left keep their widths as far as there is room.
+        auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));
+        const QList<int> sizes = splitter->sizes();
+        const int room = sizes[0] + sizes[1] + sizes[2];
+        QCOMPARE(sizes, (QList<int>{std::min(130, room), std::clamp(room - 130, 0, 240), std::max(0, room - 370)}));
+        // Widened, the window shows them as they were.
+        m_frame->resize(800, 479);
+        QTRY_COMPARE(m_frame->width(), 800);
+        QCOMPARE(splitter->sizes().mid(0, 2), (QList<int>{130, 240}));
+        m_frame->resize(size);
+        QTRY_COMPARE(m_frame->size(), size);
+        QVERIFY(m_frame->close());
+        QCOMPARE(Placement::Read(PlacementPath(), "Videvuva"), stored);
+    }
+
     void shiftAtCloseStoresTheDefaults() {
         QVERIFY(Start());
         m_frame->move(3000, 2000);
         m_frame->resize(640, 400);
-        SetShiftDownForTesting(1);
+        SetShiftDownNowForTesting(1);
         QVERIFY(m_frame->close());
         const QByteArray text = ShellTestEnv::ReadAll(m_env->settingsFile());
         QCOMPARE(text, QByteArray("[Videvuva]\nx=0\ny=0\ncx=700\ncy=479\nw0=130\nw1=240\n"));
@@ -627,6 +791,59 @@ private slots:
         QVERIFY(enabled(ID_EDIT_UNDO));
     }
 
+    // Alt+E opens the menu from the keyboard: the menu bar takes the focus, and the states and
+    // the commands are those of the window that had it before.
+    void editMenuFromTheKeyboard() {
+        QVERIFY(Start());
+        CPageEdit* page = g_pPageEdit[1];
+        auto* bar = m_frame->findChild<QMenuBar*>(QStringLiteral("menuBar"));
+        auto* menu = m_frame->findChild<QMenu*>(QStringLiteral("editMenu"));
+        QVERIFY(bar && menu);
+        auto enabled = [this](int id) { return m_frame->CommandAction(id)->isEnabled(); };
+        QTest::keyClicks(page, QStringLiteral("abc"));
+        page->selectAll();
+        QGuiApplication::clipboard()->clear();
+
+        KeyToFocus(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+        QVERIFY(enabled(ID_EDIT_UNDO));
+        QVERIFY(enabled(ID_EDIT_CUT));
+        QVERIFY(enabled(ID_EDIT_COPY));
+        QVERIFY(!enabled(ID_EDIT_PASTE));
+        QTest::keyClick(menu, Qt::Key_C);
+        QTRY_VERIFY(!menu->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page));
+
+        // From the date field every item is grey, paste too, though the clipboard holds text.
+        m_frame->DateEdit()->setFocus();
+        KeyToFocus(Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE, ID_EDIT_UNDO})
+            QVERIFY2(!enabled(id), qPrintable(QString::number(id)));
+        QTest::keyClick(menu, Qt::Key_Escape);
+    }
+
+    // Whether paste is enabled comes from the clipboard's change signal: nothing asks the
+    // clipboard at a change of day or of the focus (under X each question is a round trip).
+    void pasteStateFollowsTheClipboardWithoutAsking() {
+        QVERIFY(Start());
+        auto* clip = new CountingMimeData;
+        clip->setText(QStringLiteral("zzz"));
+        QGuiApplication::clipboard()->setMimeData(clip);
+        QVERIFY(m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
+        clip->asked = 0;
+        PressKeys(QStringLiteral("F3 F3 F2 F12 F9 F12"));
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
+        QCOMPARE(clip->asked, 0);
+        QVERIFY(m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
+        PressKeys(QStringLiteral("Ctrl+V"));
+        QCOMPARE(static_cast<QPlainTextEdit*>(QApplication::focusWidget())->toPlainText(), QStringLiteral("zzz"));
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(!m_frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
+    }
+
     void searchBoxLimits() {
         QVERIFY(Start());
         PressKeys(QStringLiteral("F9"));
@@ -642,7 +859,7 @@ private slots:
         TypeText(edit, QStringLiteral("a"));
         TypeText(edit, QString(QChar(0x20AC)));  // the euro sign is not in code page 932
         QCOMPARE(edit->text(), QStringLiteral("a"));
-        QVERIFY(m_frame->statusBar()->currentMessage().contains(QChar(0x20AC)));
+        QVERIFY(m_frame->findChild<QLabel*>(QStringLiteral("messagePane"))->toolTip().contains(QChar(0x20AC)));
         // The accelerators still work in the search box.
         PressKeys(QStringLiteral("F3"));
         QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
@@ -666,6 +883,42 @@ private slots:
         QVERIFY(m_frame->close());
         QCOMPARE(ShellTestEnv::ReadAll(m_env->data(QStringLiteral("2001/03/15.pla"))), QByteArray("plans"));
         QVERIFY(QFile::exists(m_env->settingsFile()));
+    }
+
+    // What an input method is still composing is saved with the page: at a close, and at a
+    // change of day into the day it was typed on.
+    void compositionIsSaved_data() {
+        QTest::addColumn<QString>("before");  // keys before typing
+        QTest::addColumn<QString>("end");     // "close", or the keys that change the day
+        QTest::addColumn<QString>("file");
+        QTest::newRow("close") << ""
+                               << "close"
+                               << "2001/03/15.pla";
+        QTest::newRow("diary, close") << "F12"
+                                      << "close"
+                                      << "2001/03/15.dia";
+        QTest::newRow("change of day") << ""
+                                       << "F3"
+                                       << "2001/03/15.pla";
+    }
+    void compositionIsSaved() {
+        QFETCH(QString, before);
+        QFETCH(QString, end);
+        QFETCH(QString, file);
+        QVERIFY(Start());
+        PressKeys(before);
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(IndexOfEdit(page) >= 0);
+        QTest::keyClicks(page, QStringLiteral("ab"));
+        QInputMethodEvent composing(QStringLiteral("にほん"), {});
+        QApplication::sendEvent(page, &composing);
+        if (end == "close") {
+            QVERIFY(m_frame->close());
+        } else {
+            PressKeys(end);
+            QVERIFY(static_cast<CPageEdit*>(page)->toPlainText().isEmpty());  // not carried into the new day
+        }
+        QCOMPARE(ShellTestEnv::ReadAll(m_env->data(file)), QByteArray("ab\x82\xc9\x82\xd9\x82\xf1"));
     }
 
     // At a session end the rows stay filled (the logout may still be called off). A page that
@@ -746,7 +999,7 @@ private slots:
 
 private:
     bool Start() {
-        ReadShellDirectory();
+        ReadDataFolder();
         m_frame = MakeShownFrame();
         return m_frame != nullptr;
     }

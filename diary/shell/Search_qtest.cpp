@@ -342,7 +342,7 @@ private:
     }
 
     bool Start() {
-        ReadShellDirectory();
+        ReadDataFolder();
         m_frame = MakeShownFrame();
         return m_frame != nullptr;
     }

@@ -3,10 +3,10 @@
 // For the shell's QtTests: a fresh data folder (the working directory), settings folder and
 // lock folder per test, a fixed today, and the main frame built on them. Header only.
 
+#include "common/platform/DataFolder.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
-#include "diary/shell/ShellGlobals.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 class ShellTestEnv {
@@ -38,10 +39,10 @@ public:
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
-        ReadShellDirectory();
-        // The offscreen platform keeps modifiers of synthetic key events: Shift is up unless a
-        // test holds it.
-        SetShiftDownForTesting(0);
+        ReadDataFolder();
+        // The window system's Shift (read at close) is up unless a test holds it; commands
+        // read the Shift of their own key or click.
+        SetShiftDownNowForTesting(0);
     }
     ~ShellTestEnv() {
         QDir::setCurrent(m_oldCwd);
@@ -49,7 +50,7 @@ public:
         Restore("XDG_RUNTIME_DIR", m_oldRuntime);
         Restore("XDG_STATE_HOME", m_oldState);
         SetTodaySource(nullptr);
-        SetShiftDownForTesting(-1);
+        SetShiftDownNowForTesting(-1);
     }
 
     const QString& dataDir() const { return m_dataDir; }
@@ -89,16 +90,23 @@ inline std::unique_ptr<CMainFrame> MakeShownFrame() {
 }
 
 // Answers the next modal box with objectName `name` by pressing `button`, once it shows; the
-// box's text goes to *text (if given).
-inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr) {
+// box's text goes to *text and its buttons' texts, in order, to *buttons (if given).
+inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr,
+                           QStringList* buttons = nullptr) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, button, text] {
+    QObject::connect(timer, &QTimer::timeout, [timer, name, button, text, buttons] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box->objectName() != name) return;
         timer->stop();
         timer->deleteLater();
         if (text) *text = box->text();
+        if (buttons) {
+            QList<QAbstractButton*> shown = box->buttons();
+            std::sort(shown.begin(), shown.end(),
+                      [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+            for (QAbstractButton* b : shown) *buttons << b->text();
+        }
         if (QAbstractButton* b = box->button(button))
             b->click();
         else

@@ -21,8 +21,11 @@ public:
     // caller holds the lock, so no live copy listens there). Only this user may connect.
     bool Listen(const QString& name);
     // Connects to the copy listening on `name`, sends "activate\n" and waits for "ok\n".
-    // False when nobody listens (at once) or no answer comes within `timeoutMs`.
-    static bool Activate(const QString& name, int timeoutMs = 2000);
+    // False when nobody listens (at once), the other copy goes away, or no answer comes within
+    // `timeoutMs`. The other copy listens from its start but answers only once its window's
+    // event loop runs, which a big page can hold off for seconds: the default waits long.
+    static constexpr int kAnswerWaitMs = 60000;
+    static bool Activate(const QString& name, int timeoutMs = kAnswerWaitMs);
     // The socket path of `name`: <lock folder>/<name>.sock, or, when that path is too long for
     // a local socket, a hash of the name in place of the name; empty without a lock folder.
     static QString SocketPath(const QString& name);

@@ -1,7 +1,5 @@
 #include "common/platform/qt/ActivationChannel.h"
 
-#include "common/platform/qt/KeyState.h"
-
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,6 +55,23 @@ private slots:
         ActivationChannel channel;
         QVERIFY(channel.Listen(name));
         ExpectOneActivation(channel, name);
+    }
+
+    // The running copy answers only once its event loop runs: a second copy that asks while
+    // the first is still loading its pages waits for the answer instead of giving up.
+    void aCopyStillLoadingIsWaitedFor() {
+        const QString name = QStringLiteral("LOADING");
+        ActivationChannel channel;
+        QVERIFY(channel.Listen(name));
+        QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
+        std::atomic<int> answered{-1};
+        std::unique_ptr<QThread> second(QThread::create([&] { answered = ActivationChannel::Activate(name); }));
+        second->start();
+        QThread::msleep(2500);  // the first copy loading a big page, no event loop
+        QCOMPARE(answered.load(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+        QVERIFY(second->wait(10000));
+        QCOMPARE(answered.load(), 1);
     }
 
     void nobodyListeningFailsAtOnce() {
@@ -130,16 +145,6 @@ private slots:
         }
         QVERIFY(!QFile::exists(QString::fromUtf8(path)));
         QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), 30000));
-    }
-
-    void shiftStateCanBeForcedForTests() {
-        SetShiftDownForTesting(1);
-        QVERIFY(IsShiftDown());
-        SetShiftDownForTesting(0);
-        QVERIFY(!IsShiftDown());
-        SetShiftDownForTesting(-1);
-        // Nobody presses keys on the offscreen platform.
-        QVERIFY(!IsShiftDown());
     }
 
 private:

@@ -6,17 +6,24 @@
 
 namespace {
 
-std::atomic<int> g_shiftForTesting{-1};
+std::atomic<int> g_shiftNowForTesting{-1};
+
+bool HaveGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 }  // namespace
 
 bool IsShiftDown() {
-    const int forced = g_shiftForTesting.load();
-    if (forced >= 0) return forced == 1;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    return HaveGuiApplication() && QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
-void SetShiftDownForTesting(int state) {
-    g_shiftForTesting.store(state < 0 ? -1 : state > 0 ? 1 : 0);
+bool IsShiftDownNow() {
+    const int forced = g_shiftNowForTesting.load();
+    if (forced >= 0) return forced == 1;
+    return HaveGuiApplication() && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+void SetShiftDownNowForTesting(int state) {
+    g_shiftNowForTesting.store(state < 0 ? -1 : state > 0 ? 1 : 0);
 }

@@ -8,4 +8,4 @@ extern std::string g_strSection;  // its last component: settings section and lo
 extern std::string g_strTitle;    // the main window's title, a copy of the section name
 
 // Fills the three from the process's working directory. False when it cannot be read.
-bool ReadShellDirectory();
+bool ReadDataFolder();

@@ -1,4 +1,4 @@
-#include "diary/shell/ShellGlobals.h"
+#include "common/platform/DataFolder.h"
 
 #include "common/platform/CurrentDirectory.h"
 
@@ -6,7 +6,7 @@ std::string g_strCurDir;
 std::string g_strSection;
 std::string g_strTitle;
 
-bool ReadShellDirectory() {
+bool ReadDataFolder() {
     g_strCurDir = ReadCurrentDirectory();
     if (g_strCurDir.empty()) return false;
     g_strSection = SectionNameOf(g_strCurDir);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+// Dialog units of `font` to pixels: x by a quarter of its average character width, y by an
+// eighth of its height, each rounded to the nearest pixel.
+QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy);

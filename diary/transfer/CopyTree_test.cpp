@@ -1,0 +1,355 @@
+#include "diary/transfer/CopyTree.h"
+
+#include "common/platform/StagedFile.h"
+#include "common/platform/TestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CopyTreeNames, NumbersAreReadAsScanfReadsThem) {
+    struct Case {
+        const char* text;
+        bool read;
+        int value;
+    };
+    const Case cases[] = {
+        {"2001", true, 2001}, {"12ab", true, 12}, {" 7", true, 7},   {"\t\n9", true, 9},
+        {"+3", true, 3},      {"-04", true, -4},  {"0000", true, 0}, {"x1", false, 0},
+        {"", false, 0},       {"-", false, 0},    {"+ 1", false, 0}, {"..", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int v = -99;
+        EXPECT_EQ(ReadNumber(c.text, &v), c.read);
+        if (c.read) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+}
+
+TEST(CopyTreeNames, WhatBelongsToTheDataTree) {
+    enum Kind { Folder, File, Other };
+    struct Case {
+        int level;
+        const char* name;
+        Kind kind;
+        bool folder;  // IsDateFolder
+        bool file;    // IsDateFile
+    };
+    const Case cases[] = {
+        {0, "2001", Folder, true, false},   {0, "0001", Folder, true, false},   {0, "12ab", Folder, true, false},
+        {0, " 999", Folder, true, false},   {0, "+001", Folder, true, false},   {0, "0000", Folder, false, false},
+        {0, "-001", Folder, false, false},  {0, "temp", Folder, false, false},  {0, "2001x", Folder, false, false},
+        {0, "201", Folder, false, false},   {0, "2001", File, false, false},    {0, "15.pla", File, false, false},
+        {1, "03", Folder, true, false},     {1, "12", Folder, true, false},     {1, "1x", Folder, true, false},
+        {1, "13", Folder, false, false},    {1, "00", Folder, false, false},    {1, "3", Folder, false, false},
+        {1, "..", Folder, false, false},    {1, "03.hol", File, false, true},   {1, "12.hol", File, false, true},
+        {1, "13.hol", File, false, false},  {1, "15.pla", File, false, false},  {1, "03.hol", Other, false, false},
+        {2, "15", Folder, false, false},    {2, "15.pla", File, false, true},   {2, "01.dia", File, false, true},
+        {2, "31.dia", File, false, true},   {2, "15.txt", File, false, true},   {2, "00.pla", File, false, false},
+        {2, "32.dia", File, false, false},  {2, "015.dia", File, false, false}, {2, "15.pl", File, false, false},
+        {2, "15.dia", Other, false, false}, {3, "15.dia", File, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.name + " " + std::to_string(c.kind));
+        const DirEntry entry{c.name, c.kind == Folder, c.kind == File};
+        EXPECT_EQ(IsDateFolder(c.level, entry), c.folder);
+        EXPECT_EQ(IsDateFile(c.level, entry), c.file);
+    }
+}
+
+class CopyTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.ok());
+        // A data folder with the program's own files and everything that looks like the
+        // data tree but is not.
+        for (const char* file :
+             {"videvuva", "notes.txt", "2002", "temp/01/15.pla", "0000/03/15.pla", "2001/13/15.pla", "2001x/03/15.pla",
+              "2001/03/00.pla", "2001/03/32.dia", "2001/03/015.dia", "2001/3/15.pla"})
+            Write(m_src + "/" + file, "not copied");
+        Write(m_src + "/2001/03/15.dia", "diary of the 15th");
+        Write(m_src + "/2001/03/15.pla", "plans of the 15th");
+        Write(m_src + "/2001/03.hol", "04\r\n11\r\n");
+        Write(m_src + "/2001/03/16.txt", "a day file by its name");
+        Write(m_src + "/12ab/01/01.pla", "year 12");
+        fs::create_directories(m_src + "/1999");
+        fs::create_directories(m_dst);
+        ASSERT_EQ(mkfifo((m_src + "/2001/03/17.dia").c_str(), 0644), 0);  // not a regular file
+    }
+    void TearDown() override { StagedFile::FailWritesForTesting(0); }
+
+    static void Write(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
+    static std::string Read(const std::string& path) { return TestDir::ReadBytes(path); }
+    // Everything below `root`: relative paths in sorted order, folders with '/'.
+    static std::string Tree(const std::string& root) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            const std::string name = e.path().lexically_relative(root).string();
+            names.push_back(e.is_directory() ? name + "/" : name);
+        }
+        std::sort(names.begin(), names.end());
+        std::string all;
+        for (const auto& n : names) all += n + "\n";
+        return all;
+    }
+
+    static constexpr const char* kCopiedTree =
+        "12ab/\n12ab/01/\n12ab/01/01.pla\n1999/\n2001/\n2001/03.hol\n2001/03/\n2001/03/15.dia\n2001/03/15.pla\n"
+        "2001/03/16.txt\n";
+    static constexpr std::size_t kCopiedFiles = 5;
+
+    TestDir m_dir;
+    std::string m_src = m_dir / "data";
+    std::string m_dst = m_dir / "backup";
+};
+
+TEST_F(CopyTreeTest, OnlyTheDataTreeIsCopied) {
+    for (const std::string& dst : {m_dst, m_dir / "root/"}) {  // a drive's root ends with '/'
+        SCOPED_TRACE(dst);
+        fs::create_directories(dst);
+        const CopyReport report = CopyTree(m_src, dst, 0);
+        EXPECT_EQ(Tree(dst), kCopiedTree);
+        EXPECT_EQ(report.nCopied, kCopiedFiles);
+        EXPECT_EQ(report.nSkipped + report.nFailed + report.failures.size(), 0u) << ReportReasons(report);
+        EXPECT_EQ(Read(dst + "/2001/03/15.dia"), "diary of the 15th");
+        EXPECT_EQ(Read(dst + "/2001/03.hol"), "04\r\n11\r\n");
+    }
+}
+
+TEST_F(CopyTreeTest, TheRootAsDestinationGetsTheYearsAtItsTop) {
+    // The root of a file system of the test's own: a child that changed its root to the test's
+    // folder copies into "/".
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (chroot(m_dir.Path().c_str()) != 0 || chdir("/") != 0) _exit(255);
+        _exit(static_cast<int>(CopyTree("/data", "/", 0).nCopied));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 255) GTEST_SKIP() << "no chroot without root";
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(kCopiedFiles));
+    EXPECT_EQ(Read(m_dir / "2001/03/15.pla"), "plans of the 15th");
+    EXPECT_EQ(Read(m_dir / "12ab/01/01.pla"), "year 12");
+}
+
+TEST_F(CopyTreeTest, TheMergeReplacesWholeFilesAndDeletesNothing) {
+    Write(m_dst + "/2001/03/15.dia", "older diary");
+    Write(m_dst + "/2001/03/16.dia", "only in the backup");
+    Write(m_dst + "/notes.txt", "the backup's own");
+    Write(m_dir / "elsewhere/plans", "older plans");
+    fs::create_symlink(m_dir / "elsewhere/plans", m_dst + "/2001/03/15.pla");
+    chmod((m_dst + "/2001/03/15.dia").c_str(), 0600);
+    struct stat source;
+    ASSERT_EQ(stat((m_src + "/2001/03/15.dia").c_str(), &source), 0);
+    // A reader that has the old file open keeps reading the old file: it is replaced, not
+    // rewritten in place.
+    FILE* reader = std::fopen((m_dst + "/2001/03/15.dia").c_str(), "rb");
+    ASSERT_TRUE(reader);
+
+    const CopyReport report = CopyTree(m_src, m_dst, 0);
+    EXPECT_EQ(report.nCopied, kCopiedFiles);
+    EXPECT_EQ(Read(m_dst + "/2001/03/15.dia"), "diary of the 15th");
+    EXPECT_EQ(Read(m_dst + "/2001/03/16.dia"), "only in the backup");
+    EXPECT_EQ(Read(m_dst + "/notes.txt"), "the backup's own");
+    char old[32] = {};
+    EXPECT_EQ(std::fread(old, 1, sizeof old - 1, reader), 11u);
+    std::fclose(reader);
+    EXPECT_STREQ(old, "older diary");
+
+    // A page that is a link is written through, as a save writes it.
+    EXPECT_TRUE(fs::is_symlink(m_dst + "/2001/03/15.pla"));
+    EXPECT_EQ(Read(m_dir / "elsewhere/plans"), "plans of the 15th");
+
+    struct stat copied;
+    ASSERT_EQ(stat((m_dst + "/2001/03/15.dia").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, 0600u);  // the replaced file's mode
+    EXPECT_EQ(copied.st_mtim.tv_sec, source.st_mtim.tv_sec);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+}
+
+// The data folder as its own destination, whole or in part, under another path: nothing is
+// written and every file stays as it was.
+TEST_F(CopyTreeTest, ASourceThatIsItsOwnDestinationStaysAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare;  // returns the destination
+        std::size_t copied;
+        std::size_t skipped;
+    };
+    const Case cases[] = {
+        {"the data folder through a link",
+         [&] {
+             fs::create_directory_symlink(m_src, m_dir / "link");
+             return m_dir / "link/";
+         },
+         0, kCopiedFiles},
+        {"a year folder linked into the backup",
+         [&] {
+             fs::create_directories(m_dst);
+             fs::create_directory_symlink(m_src + "/2001", m_dst + "/2001");
+             return m_dst;
+         },
+         1, 4},
+        {"a page linked hard into the backup",
+         [&] {
+             fs::create_directories(m_dst + "/2001/03");
+             fs::create_hard_link(m_src + "/2001/03/15.pla", m_dst + "/2001/03/15.pla");
+             return m_dst;
+         },
+         4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Tree(m_src);
+        const std::string dst = c.prepare();
+        const CopyReport report = CopyTree(m_src, dst, 0);
+        EXPECT_EQ(report.nCopied, c.copied);
+        EXPECT_EQ(report.nSkipped, c.skipped);
+        EXPECT_TRUE(report.failures.empty()) << ReportReasons(report);
+        EXPECT_EQ(Tree(m_src), before);  // no temporary file left either
+        EXPECT_EQ(Read(m_src + "/2001/03/15.pla"), "plans of the 15th");
+        EXPECT_EQ(fs::hard_link_count(m_src + "/2001/03/15.pla"), c.skipped == 1 ? 2u : 1u);
+        fs::remove_all(m_dst);
+        fs::remove(m_dir / "link");
+    }
+}
+
+TEST_F(CopyTreeTest, AReadOnlyDestinationKeepsItsFiles) {
+    Write(m_dst + "/2001/03/15.dia", "older diary");
+    Write(m_dst + "/2001/03.hol", "older marks");
+    chmod((m_dst + "/2001/03").c_str(), 0555);
+    chmod((m_dst + "/2001/03.hol").c_str(), 0444);
+    const auto copy = [&] {
+        const CopyReport report = CopyTree(m_src, m_dst, 0);
+        // The three files of the read-only folder cannot be made, the read-only file is not
+        // replaced: each for want of permission.
+        const auto count = [&](const char* step) {
+            return std::count_if(report.failures.begin(), report.failures.end(),
+                                 [&](const IoStatus& s) { return s.code == EACCES && s.step == step; });
+        };
+        return report.nFailed == 4 && report.nCopied == 1 && count("create") == 3 && count("open") == 1 ? 0 : 1;
+    };
+    int result = 0;
+    if (geteuid() != 0) {
+        result = copy();
+    } else {
+        // Permissions do not stop root: the copy runs in a child that gave root up.
+        chmod(m_dir.Path().c_str(), 0777);
+        fs::permissions(m_dst, fs::perms::all, fs::perm_options::add);
+        fs::permissions(m_dst + "/2001", fs::perms::all, fs::perm_options::add);
+        chmod((m_dst + "/2001/03/15.dia").c_str(), 0666);  // the folder, not the file, stops the child
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? copy() : 255);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+        ASSERT_NE(result, 255) << "could not give up root";
+    }
+    chmod((m_dst + "/2001/03").c_str(), 0755);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Tree(m_dst + "/2001/03"), "15.dia\n");
+    EXPECT_EQ(Read(m_dst + "/2001/03/15.dia"), "older diary");
+    EXPECT_EQ(Read(m_dst + "/2001/03.hol"), "older marks");
+    EXPECT_EQ(Read(m_dst + "/12ab/01/01.pla"), "year 12");
+}
+
+TEST_F(CopyTreeTest, ASourceFileThatVanishesIsReportedAndTheRestCopied) {
+    const std::string gone = "2001/03/15.dia";
+    std::vector<std::size_t> calls;
+    const CopyReport report = CopyTree(m_src, m_dst, 0, [&](std::size_t nDone, std::size_t nTotal) {
+        EXPECT_EQ(nTotal, kCopiedFiles);
+        calls.push_back(nDone);
+        // Before the first file's turn, which may be this one's.
+        if (nDone == 0) fs::remove(m_src + "/" + gone);
+        return true;
+    });
+    // Before each file, then once more when all are read.
+    EXPECT_EQ(calls, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(report.nCopied, kCopiedFiles - 1);
+    EXPECT_EQ(report.nFailed, 1u);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].code, ENOENT);
+    EXPECT_EQ(report.failures[0].path, m_src + "/" + gone);
+    EXPECT_FALSE(fs::exists(m_dst + "/" + gone));
+}
+
+TEST_F(CopyTreeTest, ACancelKeepsWhatWasCopiedAndLeavesTheRestOld) {
+    Write(m_dst + "/2001/03/15.dia", "older diary");
+    Write(m_dst + "/2001/03/15.pla", "older plans");
+    const CopyReport report = CopyTree(m_src, m_dst, 0, [](std::size_t nDone, std::size_t) { return nDone < 2; });
+    EXPECT_TRUE(report.bCancelled);
+    EXPECT_EQ(report.nCopied, 2u);
+    EXPECT_EQ(report.nNotReached, kCopiedFiles - 2);
+    // Each file old or new, and no temporary file.
+    const std::string tree = Tree(m_dst);
+    EXPECT_EQ(tree.find("/."), std::string::npos) << tree;
+    EXPECT_TRUE(Read(m_dst + "/2001/03/15.dia") == "older diary" ||
+                Read(m_dst + "/2001/03/15.dia") == "diary of the 15th");
+    EXPECT_TRUE(Read(m_dst + "/2001/03/15.pla") == "older plans" ||
+                Read(m_dst + "/2001/03/15.pla") == "plans of the 15th");
+}
+
+// A destination that fills up during the copy: the files that fit are copied, each other one
+// fails for want of space and its destination stays as it was.
+class FullDestinationTest : public CopyTreeTest {
+protected:
+    void SetUp() override {
+        CopyTreeTest::SetUp();
+        for (int day = 1; day <= 28; ++day)
+            Write(m_src + "/2001/02/" + (day < 10 ? "0" : "") + std::to_string(day) + ".dia", std::string(8192, 'x'));
+        // A real small file system where the test may mount one (root, in a mount namespace of
+        // its own); otherwise writes fail as on a full disk after the first few files.
+        if (geteuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            mount("vv-small", m_dst.c_str(), "tmpfs", 0, "size=64k") == 0) {
+            m_bMounted = true;
+        } else {
+            StagedFile::FailWritesForTesting(ENOSPC, 4);
+        }
+        Write(m_dst + "/2001/02/28.dia", "older diary");
+    }
+    void TearDown() override {
+        if (m_bMounted) umount2(m_dst.c_str(), MNT_DETACH);
+        CopyTreeTest::TearDown();
+    }
+    bool m_bMounted = false;
+};
+
+TEST_F(FullDestinationTest, FilesThatDoNotFitFailAndStayOld) {
+    const CopyReport report = CopyTree(m_src, m_dst, 0);
+    const std::size_t total = kCopiedFiles + 28;
+    EXPECT_GT(report.nCopied, 0u);
+    EXPECT_GT(report.nFailed, 0u);
+    EXPECT_EQ(report.nCopied + report.nFailed, total);
+    ASSERT_FALSE(report.failures.empty());
+    for (const IoStatus& failure : report.failures) EXPECT_EQ(failure.code, ENOSPC) << failure.Message();
+    const std::string tree = Tree(m_dst);
+    EXPECT_EQ(tree.find("/."), std::string::npos) << tree;
+    const std::string last = Read(m_dst + "/2001/02/28.dia");
+    EXPECT_TRUE(last == "older diary" || last == std::string(8192, 'x'));
+    if (!m_bMounted) {
+        EXPECT_EQ(report.nCopied, 4u);
+    }
+}
+
+}  // namespace

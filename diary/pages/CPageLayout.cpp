@@ -5,8 +5,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-// Sets the document's wrap mode for one paragraph's layout and the signals it sends (the
-// edit's scroll bars lay other paragraphs out from inside, each in its own scope).
+// The document's wrap mode set to the one for a paragraph while Qt lays it out, then set back.
+// Qt lays other paragraphs out from inside (the edit's scroll bar asks for them as the first
+// one's height becomes known), each in a scope of its own.
 class CPageLayout::WrapScope {
 public:
     WrapScope(const CPageLayout* layout, const QTextBlock& block) : m_layout(const_cast<CPageLayout*>(layout)) {

@@ -8,18 +8,20 @@
 // ends) and the text an edit shows (UTF-16, '\n' between lines), with the conversion of
 // offsets between the two.
 //
+// Storing an edit text compares it line by line with the page as loaded: every line whose
+// text is one of the page's keeps that line's bytes and its own line end wherever it now
+// stands (a character with two codes keeps the one the file had); new or changed lines take
+// the encoder's codes and the page's most frequent line end (CR LF for a new page and on a
+// tie). A text that is not code page 932, or that holds a NUL, is shown (up to the NUL, each
+// unreadable byte as U+FFFD) but marked read-only, so that it can never be written back
+// changed.
+//
 // Only the bytes are kept: the text is decoded once for the edit, straight into its buffer,
 // and again only when it is asked for. A large page with one kind of line end keeps none when
 // its bytes are just what encoding its text gives (every character in its usual code) or when
 // it is read-only: they would add a good part of what the edit's own text costs, and nothing
 // needs them (storing encodes the text, offsets follow from the edit's text, a discard reads
-// the file again). Storing an edit text compares it line by line with
-// the page as loaded: every line whose text is one of the page's keeps that line's bytes and
-// its own line end wherever it now stands (a character with two codes keeps the one the file
-// had); new or changed lines take the encoder's codes and the page's most frequent line end
-// (CR LF for a new page and on a tie). A text that is not code page 932, or that holds a NUL,
-// is shown (up to the NUL, each unreadable byte as U+FFFD) but marked read-only, so that it
-// can never be written back changed.
+// the file again).
 enum class LineEnd : unsigned char { CrLf, Lf, Cr };
 
 enum class ReadOnlyCause : unsigned char { None, HasNul, NotCp932, Unreadable };

@@ -9,6 +9,7 @@
 #include "diary/calendar/CalendarModel.h"
 #include "diary/calendar/RecoveryAsker.h"
 #include "diary/shell/CAboutDlg.h"
+#include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/CDiaryResources.h"
@@ -34,6 +35,22 @@ CDiaryApp::CDiaryApp() {
 
 CDiaryApp::~CDiaryApp() {
     ExitInstance();
+}
+
+bool CDiaryApp::ShowHelpOnly() {
+    CDiaryResources::Init();
+    if (!m_pQtJapanese) m_pQtJapanese = InstallQtJapanese();
+    m_pHelpOnly = std::make_unique<CHelpWnd>();
+    QString error;
+    if (!m_pHelpOnly->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
+        m_pHelpOnly.reset();
+        ErrorBox(nullptr, QStringLiteral("ヘルプを表示できません。\n%1").arg(error));
+        m_bFailed = true;
+        return false;
+    }
+    m_pHelpOnly->ShowContents();
+    m_pHelpOnly->show();
+    return true;
 }
 
 bool CDiaryApp::InitInstance() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ActivationChannel;
+class CHelpWnd;
 class CMainFrame;
 class QSessionManager;
 class QSocketNotifier;
@@ -20,6 +21,12 @@ class CDiaryApp : public QObject {
 public:
     CDiaryApp();
     ~CDiaryApp() override;
+
+    // Started as the help (the desktop menu's Help item, "--help"): only the help window, at
+    // its contents, with no data folder, no lock and no file written. False when no help
+    // could be read (a box has said why).
+    bool ShowHelpOnly();
+    CHelpWnd* HelpWindow() const { return m_pHelpOnly.get(); }
 
     // The start-up. False: the program ends at once (another copy runs on this folder and was
     // activated or could not be reached, or the main window could not be made).
@@ -58,6 +65,7 @@ private:
     TerminationSignals m_signals;
     QSocketNotifier* m_pSignalNotifier = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    std::unique_ptr<CHelpWnd> m_pHelpOnly;
     bool m_bFailed = false;
     bool m_bEnding = false;  // told to end from outside: the end goes ahead after any answer
 };

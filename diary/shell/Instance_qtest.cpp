@@ -62,6 +62,21 @@ private slots:
         QVERIFY(!InstanceLock::IsHeld("VIDEVUVA"));
     }
 
+    // The desktop menu's Help item: the help window alone, beside a running diary of the same
+    // folder (it takes no lock), writing nothing into the data folder.
+    void helpItemShowsOnlyTheHelp() {
+        QProcess* diary = Start("Videvuva");
+        QVERIFY(WaitForLine(diary, "ready"));
+        QProcess* help = Start("Videvuva", QStringLiteral("run"), {QStringLiteral("--help")});
+        QVERIFY(WaitForLine(help, "help"));
+        QCOMPARE(help->state(), QProcess::Running);
+        QVERIFY(!m_output[help].contains("ready"));
+        help->terminate();
+        QVERIFY(help->waitForFinished(10000));
+        QCOMPARE(diary->state(), QProcess::Running);
+        QVERIFY(QDir(Path("Videvuva")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     // Where the lock must take another place or another name, a second copy is still refused.
     void secondCopyIsRefusedWhereverTheLockIs_data() {
         QTest::addColumn<QString>("folder");
@@ -114,7 +129,8 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QProcess* Start(const QString& folder, const QString& runtime = QStringLiteral("run")) {
+    QProcess* Start(const QString& folder, const QString& runtime = QStringLiteral("run"),
+                    const QStringList& arguments = {}) {
         QDir().mkpath(Path(folder));
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -126,7 +142,7 @@ private:
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(Path(folder));
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(m_program, {});
+        p->start(m_program, arguments);
         p->waitForStarted(5000);
         m_children.push_back(std::move(p));
         return m_children.back().get();

@@ -50,6 +50,7 @@ private:
 // "ready" once the window is shown, "painted" after its first paint and "activated" each time
 // a second copy brought it forward, for tests and benchmarks that run the program as a child;
 // VIDEVUVA_EXIT_AFTER_PAINT=1 then closes the window after that first paint.
+// "--help" (the desktop menu's Help item) shows only the help window ("help" is reported).
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
@@ -58,6 +59,14 @@ int main(int argc, char** argv) {
     const bool report = std::getenv("VIDEVUVA_REPORT") != nullptr;
 
     CDiaryApp diary;
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        if (!diary.ShowHelpOnly()) return diary.ExitInstance();
+        if (report) {
+            std::puts("help");
+            std::fflush(stdout);
+        }
+        return app.exec();
+    }
     std::unique_ptr<FirstPaintReport> paintReport;
     if (report) {
         const char* exitAfter = std::getenv("VIDEVUVA_EXIT_AFTER_PAINT");

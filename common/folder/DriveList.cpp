@@ -117,6 +117,11 @@ std::vector<Drive> ParseMountTable(std::string_view text) {
     return drives;
 }
 
+std::vector<Drive> WithRootDrive(std::vector<Drive> drives) {
+    if (drives.empty() || drives.front().strRoot != "/") drives.insert(drives.begin(), Drive{"/", DRIVE_FIXED});
+    return drives;
+}
+
 IoStatus ListDrives(std::vector<Drive>* out) {
     out->clear();
     // Read to its end: the kernel gives the table a size of 0, so ReadWholeFile would stop at once.
@@ -137,6 +142,6 @@ IoStatus ListDrives(std::vector<Drive>* out) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
-    *out = ParseMountTable(text);
+    *out = WithRootDrive(ParseMountTable(text));
     return IoStatus::Success();
 }

@@ -39,5 +39,9 @@ int GetDriveType(std::string_view mountPoint, std::string_view fsType, std::stri
 // ones), mount points of no type left out, sorted by path, so "/" comes first.
 std::vector<Drive> ParseMountTable(std::string_view text);
 
-// The drives of this process's mount table.
+// The root of the file system is a fixed drive even where the mount table does not show it (in a
+// chroot, or a container whose root is no mount of its own): it comes first, once.
+std::vector<Drive> WithRootDrive(std::vector<Drive> drives);
+
+// The drives of this process's mount table, the root always among them.
 IoStatus ListDrives(std::vector<Drive>* out);

@@ -86,6 +86,14 @@ TEST(DriveList, EscapesInTheFieldsAreDecoded) {
     EXPECT_EQ(drives[0].strRoot, "/media/a\tb\\c\nd\\04/");  // a cut escape stays as it is
 }
 
+TEST(DriveList, TheRootIsADriveWhereTheTableLacksIt) {
+    // A chroot's table: its own /proc and a stick, no mount at its root.
+    const auto drives = WithRootDrive(ParseMountTable("proc /proc proc rw 0 0\n/dev/sdb1 /media/s vfat rw 0 0\n"));
+    EXPECT_EQ(drives, (std::vector<Drive>{{"/", DRIVE_FIXED}, {"/media/s/", DRIVE_REMOVABLE}}));
+    const auto listed = WithRootDrive(ParseMountTable("/dev/sda1 / ext4 rw 0 0\n"));
+    EXPECT_EQ(listed, (std::vector<Drive>{{"/", DRIVE_FIXED}}));
+}
+
 TEST(DriveList, ThisMachineHasTheRootFirst) {
     std::vector<Drive> drives;
     ASSERT_TRUE(ListDrives(&drives).ok());

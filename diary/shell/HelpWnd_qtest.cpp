@@ -36,7 +36,7 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class HelpWndTest : public QObject {
+class HelpWndTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
@@ -204,16 +204,6 @@ private slots:
                 !help.Browser()->loadResource(QTextDocument::HtmlResource, QUrl(QString::fromLatin1(url))).isValid());
         }
     }
-
-private:
-    bool Start() {
-        ReadDataFolder();
-        m_frame = MakeShownFrame();
-        return m_frame != nullptr;
-    }
-
-    std::unique_ptr<ShellTestEnv> m_env;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 QTEST_MAIN(HelpWndTest)

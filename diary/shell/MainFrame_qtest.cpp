@@ -157,7 +157,7 @@ int CountRedInk(const QImage& image) {
 
 }  // namespace
 
-class MainFrameTest : public QObject {
+class MainFrameTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
@@ -379,10 +379,10 @@ private slots:
             }
         }
         // Every command is enabled (the edit commands follow the focus).
-        for (int id : {ID_FILE_IMPORT, ID_FILE_EXPORT, ID_VIEW_THREEYEAR, ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY,
-                       ID_FOCUS_CYCLE, ID_SET_HOLIDAY, ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT, ID_SEARCH_FIRST,
-                       ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST, ID_JUMP_FIRST, ID_JUMP_LAST, ID_JUMP_DATE,
-                       ID_DATE_FIELD, ID_HELP_FINDER, ID_APP_EXIT, ID_APP_ABOUT})
+        for (int id : {ID_FILE_IMPORT,    ID_FILE_EXPORT,     ID_VIEW_THREEYEAR,  ID_SHIFT_PREV_YEAR, ID_MOVE_TODAY,
+                       ID_FOCUS_CYCLE,    ID_SET_HOLIDAY,     ID_HOLIDAY_OR_HELP, ID_SEARCH_TEXT,     ID_SEARCH_FIRST,
+                       ID_SEARCH_FORWARD, ID_SEARCH_BACKWARD, ID_SEARCH_LAST,     ID_JUMP_FIRST,      ID_JUMP_LAST,
+                       ID_JUMP_DATE,      ID_DATE_FIELD,      ID_HELP_FINDER,     ID_APP_EXIT,        ID_APP_ABOUT})
             QVERIFY2(m_frame->CommandAction(id)->isEnabled(), qPrintable(QString::number(id)));
 
         // Shift+Esc: the three-year display and its check mark, and back.
@@ -996,16 +996,6 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
     }
-
-private:
-    bool Start() {
-        ReadDataFolder();
-        m_frame = MakeShownFrame();
-        return m_frame != nullptr;
-    }
-
-    std::unique_ptr<ShellTestEnv> m_env;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 QTEST_MAIN(MainFrameTest)

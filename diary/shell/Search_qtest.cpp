@@ -84,7 +84,7 @@ int HighlightedPixels(QWidget* widget) {
 
 }  // namespace
 
-class SearchTest : public QObject {
+class SearchTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
@@ -340,15 +340,6 @@ private:
         m_frame->activateWindow();
         return QTest::qWaitForWindowActive(m_frame.get());
     }
-
-    bool Start() {
-        ReadDataFolder();
-        m_frame = MakeShownFrame();
-        return m_frame != nullptr;
-    }
-
-    std::unique_ptr<ShellTestEnv> m_env;
-    std::unique_ptr<CMainFrame> m_frame;
 };
 
 QTEST_MAIN(SearchTest)

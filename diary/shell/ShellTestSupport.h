@@ -89,6 +89,20 @@ inline std::unique_ptr<CMainFrame> MakeShownFrame() {
     return frame;
 }
 
+// The environment and the shown main frame of a shell test (a test class derives from it beside
+// QObject): Start() builds the frame on the current environment.
+class ShellFrameFixture {
+protected:
+    bool Start() {
+        ReadDataFolder();
+        m_frame = MakeShownFrame();
+        return m_frame != nullptr;
+    }
+
+    std::unique_ptr<ShellTestEnv> m_env;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
 // Answers the next modal box with objectName `name` by pressing `button`, once it shows; the
 // box's text goes to *text and its buttons' texts, in order, to *buttons (if given).
 inline void AnswerModalBox(const QString& name, QMessageBox::StandardButton button, QString* text = nullptr,

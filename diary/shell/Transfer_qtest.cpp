@@ -60,7 +60,7 @@ void WatchForBoxes(QObject* owner, QStringList* seen, const QStringList& answere
 
 }  // namespace
 
-class TransferTest : public QObject {
+class TransferTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
@@ -223,13 +223,6 @@ private slots:
     }
 
 private:
-    bool Start() {
-        m_frame = MakeShownFrame();
-        return m_frame != nullptr;
-    }
-
-    std::unique_ptr<ShellTestEnv> m_env;
-    std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<QObject> m_watch;  // owns the box watchers of one test
     QString m_other;
     QByteArray m_oldHome;

@@ -40,11 +40,8 @@ class HelpWndTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
-    void init() { m_env = std::make_unique<ShellTestEnv>(); }
-    void cleanup() {
-        m_frame.reset();
-        m_env.reset();
-    }
+    void init() { NewEnv(); }
+    void cleanup() { EndFrame(); }
 
     // F11 opens the help at its contents, read from the two files the build put beside the
     // program; the menu item and the toolbar button without Shift open it as well.

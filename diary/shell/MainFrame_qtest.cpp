@@ -161,11 +161,10 @@ class MainFrameTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
-    void init() { m_env = std::make_unique<ShellTestEnv>(); }
+    void init() { NewEnv(); }
     void cleanup() {
         InjectWriteFaultForTesting(0);
-        m_frame.reset();
-        m_env.reset();
+        EndFrame();
         QGuiApplication::clipboard()->clear();
     }
 

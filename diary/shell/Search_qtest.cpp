@@ -88,11 +88,8 @@ class SearchTest : public QObject, protected ShellFrameFixture {
     Q_OBJECT
 
 private slots:
-    void init() { m_env = std::make_unique<ShellTestEnv>(); }
-    void cleanup() {
-        m_frame.reset();
-        m_env.reset();
-    }
+    void init() { NewEnv(); }
+    void cleanup() { EndFrame(); }
 
     void goToDateShowsTheDayAndSelectsTheHit() {
         WritePage(*m_env, QStringLiteral("1999/12/31.dia"), QStringLiteral("年末\r\n大掃除"));

@@ -90,9 +90,15 @@ inline std::unique_ptr<CMainFrame> MakeShownFrame() {
 }
 
 // The environment and the shown main frame of a shell test (a test class derives from it beside
-// QObject): Start() builds the frame on the current environment.
+// QObject): NewEnv() in the test's init(), Start() builds the frame on it, EndFrame() in its
+// cleanup() closes the frame before the environment goes.
 class ShellFrameFixture {
 protected:
+    void NewEnv() { m_env = std::make_unique<ShellTestEnv>(); }
+    void EndFrame() {
+        m_frame.reset();
+        m_env.reset();
+    }
     bool Start() {
         ReadDataFolder();
         m_frame = MakeShownFrame();

@@ -65,7 +65,7 @@ class TransferTest : public QObject, protected ShellFrameFixture {
 
 private slots:
     void init() {
-        m_env = std::make_unique<ShellTestEnv>();
+        NewEnv();
         m_watch = std::make_unique<QObject>();
         m_oldHome = qgetenv("HOME");
         m_other = m_env->root() + QStringLiteral("/Backup");
@@ -80,8 +80,7 @@ private slots:
         CFolderDlg::SetDrivesForTesting(std::nullopt);
         CDataTransfer::SetProgressTimingForTesting(-1, -1);
         qputenv("HOME", m_oldHome);
-        m_frame.reset();
-        m_env.reset();
+        EndFrame();
     }
 
     // The unsaved page goes out with the rest; the report counts it; the page stays shown.

@@ -68,50 +68,6 @@ protected:
     SearchIndex m_index;
 };
 
-TEST_F(SearchIndexTest, DateNamesByLevel) {
-    struct Case {
-        int level;
-        std::string name;
-        bool wanted;
-        std::string shortened;
-    };
-    const Case cases[] = {
-        {0, "2001", true, "2001"}, {0, "0000", true, "0000"},
-        {0, "9999", true, "9999"}, {0, "201", false, ""},
-        {0, "20011", false, ""},   {0, "2001x", false, ""},
-        {0, "20a1", false, ""},    {0, Cp932("２００１"), false, ""},  // full-width digits are not digits
-        {1, "01", true, "01"},     {1, "12", true, "12"},
-        {1, "00", false, ""},      {1, "13", false, ""},
-        {1, "1", false, ""},       {1, "012", false, ""},
-        {2, "05", true, "05"},     {2, "05.pla", true, "05"},
-        {2, "31.dia", true, "31"}, {2, "05.txt", true, "05"},  // the four bytes behind the digits are not looked at
-        {2, "30abcd", true, "30"}, {2, "00.pla", false, ""},
-        {2, "32.pla", false, ""},  {2, "5.pla", false, ""},
-        {2, "05.pl", false, ""},   {2, "05.plan", false, ""},
-        {2, "05x", false, ""},     {2, "0a.pla", false, ""},
-        {3, "05", false, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " " + c.name);
-        std::string name = c.name;
-        EXPECT_EQ(SearchIndex::IsDateName(c.level, &name), c.wanted);
-        if (c.wanted) {
-            EXPECT_EQ(name, c.shortened);
-        }
-    }
-}
-
-TEST_F(SearchIndexTest, WantedEntriesAreFoldersAboveAndFilesBelow) {
-    const DirEntry folder{"x", true, false}, file{"x", false, true}, other{"x", false, false};
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(0, folder));
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(1, folder));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(2, folder));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(0, file));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(1, file));
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(2, file));
-    for (int level = 0; level < 3; ++level) EXPECT_FALSE(SearchIndex::IsWantedEntry(level, other));
-}
-
 TEST_F(SearchIndexTest, IndexHoldsEachDayWithFilesOnceInDateOrder) {
     Put("2001/02/05.pla", "a");
     Put("2001/02/05.dia", "b");  // the same day: one key

@@ -108,6 +108,10 @@ bool CMainFrame::LoadFrame() {
         return false;
     }
     CDiaryResources::Init();
+    // The menus and the status bar in the Japanese desktop's face (the pages, the calendar and
+    // the toolbar fields set their own): the default font would be whatever face fontconfig
+    // makes of "Sans Serif" for the locale, so the window would differ between locales.
+    setFont(DiaryPGothicFont(9));
     m_placement = Placement::Read(PlacementPath(), g_strSection);
     // Taken as they are, even off the screen.
     move(m_placement.x, m_placement.y);
@@ -204,6 +208,7 @@ void CMainFrame::CreateMenu() {
     for (const MenuPopup& popup : MainMenu()) {
         QMenu* menu = bar->addMenu(CDiaryResources::Text(popup.text));
         menu->setObjectName(QString::fromLatin1(kMenuNames[i++]));
+        menu->setFont(font());  // a popup is a window of its own and inherits no font
         for (const MenuItem& item : popup.items) {
             if (item.id == ID_SEPARATOR) {
                 menu->addSeparator();

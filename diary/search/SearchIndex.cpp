@@ -1,7 +1,6 @@
 #include "diary/search/SearchIndex.h"
 
 #include "common/platform/MbString.h"
-#include "diary/calendar/CalendarModel.h"
 #include "diary/pages/DataTreeNames.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
@@ -47,8 +46,7 @@ void SearchIndex::Rebuild() {
 }
 
 int SearchIndex::FindStartIndex(SearchRequest* req) const {
-    if (req->nRow < 0 || req->nRow > 2) return -1;
-    const std::string key = DayKey(g_pageDates[req->nRow]);
+    const std::string key = DayKey(req->startDay);
     const auto begin = m_index.begin();
     const auto end = m_index.begin() + m_nIndexCount;
     // Forward: the first key not below the starting day's; backward: the last not above it.

@@ -206,7 +206,7 @@ private slots:
         m_frame->CommandAction(ID_FILE_EXPORT)->trigger();
 
         QVERIFY2(label.startsWith(QStringLiteral("ファイルをコピーしています（")), qPrintable(label));
-        QVERIFY(label.endsWith(QStringLiteral(" / 336)")));
+        QVERIFY(label.endsWith(QStringLiteral(" / 336 件）")));
         QVERIFY2(report.startsWith(QStringLiteral("エクスポートを中止しました。\nコピーしたファイル: ")),
                  qPrintable(report));
         int copied = 0;

@@ -23,13 +23,14 @@
 
 class ShellTestEnv {
 public:
-    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run, recovery copies
-    // in <tmp>/state.
+    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run (the fallback in
+    // <tmp>/cache), recovery copies in <tmp>/state.
     explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
         : m_folder(QFile::encodeName(folder).toStdString()),
           m_root(QFile::decodeName(m_folder.Path().c_str())),
           m_dataDir(QFile::decodeName(m_folder.DataPath().c_str())) {
         QDir().mkpath(m_root + QStringLiteral("/config"));
+        m_folder.Dir().SetEnv("XDG_CACHE_HOME", m_folder.Dir() / "cache");
         InstallTodayOverride(today);
         ReadDataFolder();
         // The window system's Shift (read at close) is up unless a test holds it; commands

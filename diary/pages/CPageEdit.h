@@ -41,6 +41,12 @@ public:
     // Empties the edit; it then shows no day and writes nothing.
     void ClearPage();
 
+    // Reads the page's file again when it changed elsewhere (PageDocument::FileChangedOnDisk)
+    // and the user has not changed the page: nothing typed, nothing being composed by an input
+    // method. The caret and the scroll position stay as near as the new text allows. Returns
+    // whether it did.
+    bool FollowFile();
+
     bool IsModified() const;
     // The note a read-only page gives when it gets the focus.
     void NoteReadOnly();
@@ -72,6 +78,9 @@ private:
     void ShowEmpty();
     void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();
+    // Shows what `read` reads in place of the text, the caret and the scroll kept near.
+    void ShowLoadedInPlace(const std::function<bool(const PageDocument::TextRoom&)>& read);
+    void NoteSync(int event);
 
     int m_nKind = 0;
     int m_nRow = 0;

@@ -48,7 +48,7 @@ public:
     bool FollowFile();
 
     bool IsModified() const;
-    // The note a read-only page gives when it gets the focus.
+    // The note a read-only page gives when it is loaded and when it gets the focus.
     void NoteReadOnly();
     const PageDocument& page() const { return m_page; }
 
@@ -59,9 +59,12 @@ public:
 
 signals:
     void statusMessage(const QString& text);
+    // The read-only note `text` given before no longer holds (another day, the focus elsewhere).
+    void statusNoteEnded(const QString& text);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -78,6 +81,7 @@ private:
     void ShowEmpty();
     void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();
+    void EndNote();
     // Shows what `read` reads in place of the text, the caret and the scroll kept near.
     void ShowLoadedInPlace(const std::function<bool(const PageDocument::TextRoom&)>& read);
     void NoteSync(int event);
@@ -85,6 +89,7 @@ private:
     int m_nKind = 0;
     int m_nRow = 0;
     PageDocument m_page;
+    QString m_strNote;  // the read-only note given and not yet ended
 };
 
 // The six page edits by kind * 3 + row, and the one that last had the keyboard focus (null

@@ -3,7 +3,7 @@
 // their month with a day item per cell, and all of it following the selected day.
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CMonthGrid.h"
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 #include "res/diary/Resource.h"
 
 #include <QAccessible>

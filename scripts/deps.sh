@@ -3,10 +3,11 @@
 set -euo pipefail
 
 # qt6-translations-l10n: Qt's own Japanese texts (buttons, the edits' menus); libxcb-xkb-dev:
-# the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own.
+# the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own;
+# poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic qt6-translations-l10n
-          libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin)
+          libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

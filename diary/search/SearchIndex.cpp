@@ -1,7 +1,7 @@
 #include "diary/search/SearchIndex.h"
 
 #include "common/platform/MbString.h"
-#include "diary/calendar/CalendarModel.h"
+#include "diary/pages/DataTreeNames.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
 
@@ -11,18 +11,6 @@
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool AllDigits(const std::string& s, std::size_t n) {
-    return std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n), IsDigit);
-}
-
-int TwoDigits(const std::string& s) {
-    return (s[0] - '0') * 10 + (s[1] - '0');
-}
-
 std::string DayKey(const CalDate& day) {
     char key[40];
     std::snprintf(key, sizeof key, "%04d/%02d/%02d", day.year, day.month, day.DayNumber());
@@ -31,31 +19,13 @@ std::string DayKey(const CalDate& day) {
 
 }  // namespace
 
-bool SearchIndex::IsWantedEntry(int nLevel, const DirEntry& entry) {
-    return nLevel < 2 ? entry.isFolder : entry.isFile;
-}
-
-bool SearchIndex::IsDateName(int nLevel, std::string* strName) {
-    const std::string& name = *strName;
-    switch (nLevel) {
-    case 0: return name.size() == 4 && AllDigits(name, 4);
-    case 1: return name.size() == 2 && AllDigits(name, 2) && TwoDigits(name) >= 1 && TwoDigits(name) <= 12;
-    case 2:
-        if (name.size() != 2 && name.size() != 6) return false;
-        if (!AllDigits(name, 2) || TwoDigits(name) < 1 || TwoDigits(name) > 31) return false;
-        strName->resize(2);
-        return true;
-    default: return false;
-    }
-}
-
 void SearchIndex::BuildIndex(int nLevel, const std::string& strPath) {
     if (nLevel < 0 || nLevel > 2) return;
     std::vector<DirEntry>& entries = m_entries[nLevel];
     // A folder that cannot be listed gives no keys.
     if (!ListDirectory(strPath.empty() ? std::string(".") : strPath, &entries).ok()) return;
     for (DirEntry& entry : entries) {
-        if (!IsWantedEntry(nLevel, entry) || !IsDateName(nLevel, &entry.name)) continue;
+        if (!DataTreeNames::IsWantedEntry(nLevel, entry) || !DataTreeNames::IsDateName(nLevel, &entry.name)) continue;
         std::string path = strPath.empty() ? entry.name : strPath + '/' + entry.name;
         if (nLevel == 2)
             m_index.push_back(std::move(path));
@@ -76,8 +46,7 @@ void SearchIndex::Rebuild() {
 }
 
 int SearchIndex::FindStartIndex(SearchRequest* req) const {
-    if (req->nRow < 0 || req->nRow > 2) return -1;
-    const std::string key = DayKey(g_pageDates[req->nRow]);
+    const std::string key = DayKey(req->startDay);
     const auto begin = m_index.begin();
     const auto end = m_index.begin() + m_nIndexCount;
     // Forward: the first key not below the starting day's; backward: the last not above it.

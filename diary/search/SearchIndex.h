@@ -28,17 +28,11 @@ public:
     void Rebuild();
 
     // One level of the walk: 0 the working directory's year folders, 1 a year's month folders
-    // (strPath "yyyy"), 2 a month's day files (strPath "yyyy/mm"). Adds keys unsorted;
-    // Rebuild puts them in order and drops the duplicates.
+    // (strPath "yyyy"), 2 a month's day files (strPath "yyyy/mm"), each entry as
+    // DataTreeNames::IsWantedEntry and IsDateName take it. Adds keys unsorted; Rebuild puts
+    // them in order and drops the duplicates.
     void BuildIndex(int nLevel, const std::string& strPath);
-    // Levels 0 and 1 take folders, level 2 regular files (what stands in for the archive
-    // attribute here).
-    static bool IsWantedEntry(int nLevel, const DirEntry& entry);
-    // Whether a name (its bytes) names a year (exactly 4 ASCII digits), a month (2 digits,
-    // 1..12) or a day file (2 or 6 bytes, the first 2 digits of 1..31; the 4 behind them are
-    // not looked at and are cut off, so *strName becomes the two digits).
-    static bool IsDateName(int nLevel, std::string* strName);
-    // The index position of the starting day (g_pageDates[req->nRow]) or, when it has no
+    // The index position of the starting day (req->startDay) or, when it has no
     // files, of the next indexed day in the search direction, whose plans page is then searched
     // from offset 0; -1 when there is none.
     int FindStartIndex(SearchRequest* req) const;

@@ -2,7 +2,7 @@
 
 #include "common/platform/Cp932.h"
 #include "common/platform/TestDir.h"
-#include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/CalDate.h"
 #include "diary/pages/PageFile.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +32,13 @@ protected:
     static void Put(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
     static void Folder(const std::string& path) { std::filesystem::create_directories(path); }
 
-    // The frame's starting point: page `kind` of `day` (shown in row 1) with the caret at nEnd.
+    // The frame's starting point: page `kind` of `day` with the caret at nEnd.
     static SearchRequest From(const char* day, int kind, int nEnd, bool forward) {
         CalDate date;
         date.Parse(day, kPagePathFormat);
-        g_pageDates[1] = date;
         SearchRequest req;
         req.bForward = forward;
-        req.nRow = 1;
+        req.startDay = date;
         req.nKind = kind;
         req.nStart = nEnd;
         req.nEnd = nEnd;
@@ -55,11 +54,8 @@ protected:
             const int found = m_index.Search(&req);
             if (!found) return hits + "end";
             hits += req.strKey.substr(5) + (req.nKind == 0 ? ".pla@" : ".dia@") + std::to_string(req.nStart) + " ";
-            CalDate day;
-            day.Parse(req.strKey.c_str(), kPagePathFormat);
-            g_pageDates[1] = day;
-            req.bRestart = 0;
-            req.nRow = 1;
+            req.startDay.Parse(req.strKey.c_str(), kPagePathFormat);
+            req.bRestart = false;
         }
         return hits + "no end";
     }
@@ -67,50 +63,6 @@ protected:
     TestDir m_dir;
     SearchIndex m_index;
 };
-
-TEST_F(SearchIndexTest, DateNamesByLevel) {
-    struct Case {
-        int level;
-        std::string name;
-        bool wanted;
-        std::string shortened;
-    };
-    const Case cases[] = {
-        {0, "2001", true, "2001"}, {0, "0000", true, "0000"},
-        {0, "9999", true, "9999"}, {0, "201", false, ""},
-        {0, "20011", false, ""},   {0, "2001x", false, ""},
-        {0, "20a1", false, ""},    {0, Cp932("２００１"), false, ""},  // full-width digits are not digits
-        {1, "01", true, "01"},     {1, "12", true, "12"},
-        {1, "00", false, ""},      {1, "13", false, ""},
-        {1, "1", false, ""},       {1, "012", false, ""},
-        {2, "05", true, "05"},     {2, "05.pla", true, "05"},
-        {2, "31.dia", true, "31"}, {2, "05.txt", true, "05"},  // the four bytes behind the digits are not looked at
-        {2, "30abcd", true, "30"}, {2, "00.pla", false, ""},
-        {2, "32.pla", false, ""},  {2, "5.pla", false, ""},
-        {2, "05.pl", false, ""},   {2, "05.plan", false, ""},
-        {2, "05x", false, ""},     {2, "0a.pla", false, ""},
-        {3, "05", false, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " " + c.name);
-        std::string name = c.name;
-        EXPECT_EQ(SearchIndex::IsDateName(c.level, &name), c.wanted);
-        if (c.wanted) {
-            EXPECT_EQ(name, c.shortened);
-        }
-    }
-}
-
-TEST_F(SearchIndexTest, WantedEntriesAreFoldersAboveAndFilesBelow) {
-    const DirEntry folder{"x", true, false}, file{"x", false, true}, other{"x", false, false};
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(0, folder));
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(1, folder));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(2, folder));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(0, file));
-    EXPECT_FALSE(SearchIndex::IsWantedEntry(1, file));
-    EXPECT_TRUE(SearchIndex::IsWantedEntry(2, file));
-    for (int level = 0; level < 3; ++level) EXPECT_FALSE(SearchIndex::IsWantedEntry(level, other));
-}
 
 TEST_F(SearchIndexTest, IndexHoldsEachDayWithFilesOnceInDateOrder) {
     Put("2001/02/05.pla", "a");
@@ -203,8 +155,8 @@ TEST_F(VisitingOrderTest, JumpsGoToTheFirstAndLastDayWithAPage) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "first" : "last");
         SearchRequest req = From("2001/03/15", 0, 4, forward);
-        req.bRestart = 1;
-        req.bJumpOnly = 1;
+        req.bRestart = true;
+        req.bJumpOnly = true;
         ASSERT_EQ(m_index.Search(&req), 1);
         // The first day has a plans page, the last only a diary page; the caret goes to the start.
         EXPECT_EQ(req.strKey, forward ? "2001/03/10" : "2001/03/21");

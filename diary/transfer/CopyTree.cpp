@@ -1,9 +1,9 @@
 #include "diary/transfer/CopyTree.h"
 
 #include "common/platform/StagedFile.h"
+#include "diary/pages/DataTreeNames.h"
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -42,7 +42,7 @@ void Scan(const std::string& src, const std::string& dst, int nLevel, bool bSame
     for (const DirEntry& entry : entries) {
         const std::string from = Join(src, entry.name);
         const std::string to = Join(dst, entry.name);
-        if (IsDateFolder(nLevel, entry)) {
+        if (DataTreeNames::IsDateFolder(nLevel, entry)) {
             const bool same = bSame || IsSameFile(from, to);
             int index = nFolder;
             if (!same) {
@@ -50,7 +50,7 @@ void Scan(const std::string& src, const std::string& dst, int nLevel, bool bSame
                 index = static_cast<int>(steps->size()) - 1;
             }
             Scan(from, to, nLevel + 1, same, index, steps, report);
-        } else if (IsDateFile(nLevel, entry)) {
+        } else if (DataTreeNames::IsDateFile(nLevel, entry)) {
             if (bSame)
                 ++report->nSkipped;
             else
@@ -64,36 +64,6 @@ void StripTrailingSlashes(std::string* path) {
 }
 
 }  // namespace
-
-bool ReadNumber(std::string_view text, int* value) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size() || text[i] < '0' || text[i] > '9') return false;
-    // Saturating: the names read here are far too short to reach the limits.
-    long long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min(v * 10 + (text[i] - '0'), 1LL << 40);
-    v = std::min<long long>(v, INT_MAX);
-    *value = static_cast<int>(negative ? -v : v);
-    return true;
-}
-
-bool IsDateFolder(int nLevel, const DirEntry& entry) {
-    if (!entry.isFolder || (nLevel != 0 && nLevel != 1)) return false;
-    if (entry.name.size() != (nLevel == 0 ? 4u : 2u)) return false;
-    int v = 0;
-    if (!ReadNumber(entry.name, &v)) return false;
-    return nLevel == 0 ? v >= 1 : v >= 1 && v <= 12;
-}
-
-bool IsDateFile(int nLevel, const DirEntry& entry) {
-    if (!entry.isFile || (nLevel != 1 && nLevel != 2)) return false;
-    if (entry.name.size() != 6) return false;
-    int v = 0;
-    if (!ReadNumber(std::string_view(entry.name).substr(0, 2), &v)) return false;
-    return v >= 1 && v <= (nLevel == 1 ? 12 : 31);
-}
 
 CopyReport CopyTree(std::string strSrc, std::string strDst, int nLevel, const CopyProgress& progress) {
     StripTrailingSlashes(&strSrc);

@@ -21,58 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(CopyTreeNames, NumbersAreReadAsScanfReadsThem) {
-    struct Case {
-        const char* text;
-        bool read;
-        int value;
-    };
-    const Case cases[] = {
-        {"2001", true, 2001}, {"12ab", true, 12}, {" 7", true, 7},   {"\t\n9", true, 9},
-        {"+3", true, 3},      {"-04", true, -4},  {"0000", true, 0}, {"x1", false, 0},
-        {"", false, 0},       {"-", false, 0},    {"+ 1", false, 0}, {"..", false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        int v = -99;
-        EXPECT_EQ(ReadNumber(c.text, &v), c.read);
-        if (c.read) {
-            EXPECT_EQ(v, c.value);
-        }
-    }
-}
-
-TEST(CopyTreeNames, WhatBelongsToTheDataTree) {
-    enum Kind { Folder, File, Other };
-    struct Case {
-        int level;
-        const char* name;
-        Kind kind;
-        bool folder;  // IsDateFolder
-        bool file;    // IsDateFile
-    };
-    const Case cases[] = {
-        {0, "2001", Folder, true, false},   {0, "0001", Folder, true, false},   {0, "12ab", Folder, true, false},
-        {0, " 999", Folder, true, false},   {0, "+001", Folder, true, false},   {0, "0000", Folder, false, false},
-        {0, "-001", Folder, false, false},  {0, "temp", Folder, false, false},  {0, "2001x", Folder, false, false},
-        {0, "201", Folder, false, false},   {0, "2001", File, false, false},    {0, "15.pla", File, false, false},
-        {1, "03", Folder, true, false},     {1, "12", Folder, true, false},     {1, "1x", Folder, true, false},
-        {1, "13", Folder, false, false},    {1, "00", Folder, false, false},    {1, "3", Folder, false, false},
-        {1, "..", Folder, false, false},    {1, "03.hol", File, false, true},   {1, "12.hol", File, false, true},
-        {1, "13.hol", File, false, false},  {1, "15.pla", File, false, false},  {1, "03.hol", Other, false, false},
-        {2, "15", Folder, false, false},    {2, "15.pla", File, false, true},   {2, "01.dia", File, false, true},
-        {2, "31.dia", File, false, true},   {2, "15.txt", File, false, true},   {2, "00.pla", File, false, false},
-        {2, "32.dia", File, false, false},  {2, "015.dia", File, false, false}, {2, "15.pl", File, false, false},
-        {2, "15.dia", Other, false, false}, {3, "15.dia", File, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.level) + " " + c.name + " " + std::to_string(c.kind));
-        const DirEntry entry{c.name, c.kind == Folder, c.kind == File};
-        EXPECT_EQ(IsDateFolder(c.level, entry), c.folder);
-        EXPECT_EQ(IsDateFile(c.level, entry), c.file);
-    }
-}
-
 class CopyTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {

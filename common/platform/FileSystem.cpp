@@ -322,6 +322,13 @@ IoStatus GetFileId(const std::string& path, FileId* out) {
     return IoStatus::Success();
 }
 
+IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode) {
+    struct stat st;
+    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
+    if (*exists) *mode = st.st_mode & 07777;
+    return IoStatus::Success();
+}
+
 IoStatus FlushFileSystem(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return IoStatus::Failure(errno, "open folder", path);

@@ -12,9 +12,7 @@
 namespace {
 
 mode_t NewFileMode() {
-    const mode_t mask = umask(022);
-    umask(mask);
-    return (0666 & ~mask) | 0600;
+    return (0666 & ~CurrentUmask()) | 0600;
 }
 
 }  // namespace
@@ -28,8 +26,7 @@ IoStatus StagedOutput::Open(const std::string& path) {
     std::string target;
     bool exists = false;
     unsigned mode = 0;
-    FileId id;
-    if (IoStatus status = ResolveReplaceTarget(path, &target, &exists, &mode, &id); !status.ok()) return status;
+    if (IoStatus status = ResolveReplaceTarget(path, &target, &exists, &mode); !status.ok()) return status;
     const std::size_t slash = target.rfind('/');
     std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." +
                        (slash == std::string::npos ? target : target.substr(slash + 1)) + ".XXXXXX";

@@ -44,18 +44,18 @@ RecoveryTarget RecoveryTargetOf(const std::string& relPath) {
 }
 
 std::string RecoveryTitle(const RecoveryTarget& target) {
-    const std::string ym = std::to_string(target.year) + "年" + std::to_string(target.month) + "月";
-    if (target.holidays) return ym + "の休日";
-    std::string label = PaneLabel(target.kind);
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    return ym + std::to_string(target.day) + "日の" + label;
+    if (target.holidays) return std::to_string(target.year) + "年" + std::to_string(target.month) + "月の休日";
+    return PageTitle(target.year, target.month, target.day, target.kind);
 }
 
-bool FileDiffersFromRecovery(const RecoveryEntry& entry) {
+bool FileDiffersFromRecovery(const RecoveryEntry& entry, IoStatus* unreadable) {
     std::string now;
-    const IoStatus read = ReadWholeFile(entry.relPath, &now);
-    if (!read.ok()) return read.code != ENOENT;
-    return now != entry.bytes;
+    IoStatus read = ReadWholeFile(entry.relPath, &now);
+    if (!read.ok() && read.code != ENOENT) {
+        if (unreadable) *unreadable = std::move(read);
+        return true;
+    }
+    return read.ok() && now != entry.bytes;
 }
 
 IoStatus SaveRecoveredText(const RecoveryEntry& entry) {

@@ -24,8 +24,9 @@ RecoveryTarget RecoveryTargetOf(const std::string& relPath);
 // "2001年3月15日の予定", "2001年3月の休日" (UTF-8).
 std::string RecoveryTitle(const RecoveryTarget& target);
 
-// Whether the data file holds something else than the copy now (it was written meanwhile).
-bool FileDiffersFromRecovery(const RecoveryEntry& entry);
+// Whether the data file holds something else than the copy now (it was written meanwhile),
+// or is there but cannot be read; then *unreadable, when given, says why.
+bool FileDiffersFromRecovery(const RecoveryEntry& entry, IoStatus* unreadable = nullptr);
 
 // Writes the copy's text to its file below the working directory (the data folder), making
 // the year and month folders as a save does, then removes the copy.

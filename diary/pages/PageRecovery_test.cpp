@@ -60,6 +60,12 @@ TEST(PageRecovery, SavingPutsTheTextIntoItsFileAndDropsTheCopy) {
     EXPECT_EQ(TestDir::ReadBytes(dir / "2001/03/15.pla"), "kept text");
     EXPECT_EQ(TestDir::ReadBytes(dir / "2002/04.hol"), "04\r\n");
     EXPECT_FALSE(FileDiffersFromRecovery(kept[1]));
+    // A file that is there but cannot be read differs, and says why.
+    RecoveryEntry folder = kept[2];
+    folder.relPath = "2002";
+    IoStatus why;
+    EXPECT_TRUE(FileDiffersFromRecovery(folder, &why));
+    EXPECT_EQ(why.code, EISDIR);
     EXPECT_EQ(SaveRecoveredText(kept[0]).code, EINVAL);
     EXPECT_EQ(TestDir::ReadBytes(dir / "../outside.pla"), "");
     ASSERT_TRUE(ListRecovery("/d/Diary", &kept).ok());

@@ -177,7 +177,9 @@ bool CMainFrame::CreateClient() {
         connect(view, &CMemsView::focusReturned, this, [this](QWidget* page) { OnFocusChanged(page, page); });
     }
     for (CPageEdit* edit : g_pPageEdit) {
-        if (edit) connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
+        if (!edit) continue;
+        connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
+        connect(edit, &CPageEdit::statusNoteEnded, this, &CMainFrame::EndStatusNote);
     }
     return m_wndSplitter->count() == 3 &&
            std::all_of(std::begin(g_pPageEdit), std::end(g_pPageEdit), [](CPageEdit* e) { return e != nullptr; });
@@ -595,6 +597,13 @@ void CMainFrame::WatchFocusWidget(QWidget* widget) {
 void CMainFrame::ShowStatusNote(const QString& text) {
     m_strNote = text;
     m_pNoteTimer->start(kStatusNoteMs);
+    FitStatusNote();
+}
+
+void CMainFrame::EndStatusNote(const QString& text) {
+    if (text != m_strNote) return;  // a later note stays
+    m_strNote.clear();
+    m_pNoteTimer->stop();
     FitStatusNote();
 }
 

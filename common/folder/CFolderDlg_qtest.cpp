@@ -1,6 +1,6 @@
 #include "common/folder/CFolderDlg.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <QApplication>
 #include <QImage>

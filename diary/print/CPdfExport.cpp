@@ -27,7 +27,7 @@ CPdfExport::Result CPdfExport::Write(const std::string& path, const PrintRequest
         const CSheetPainter::Outcome outcome = painter.PaintAll(progress);
         result.sheets = painter.Sheets();
         if (outcome == CSheetPainter::Outcome::Failed) {
-            result.status = IoStatus::Failure(EIO, "paint", path);
+            result.status = IoStatus::Failure(EIO, "write", path);
             return result;
         }
         if (outcome == CSheetPainter::Outcome::Stopped) {

@@ -3,6 +3,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/HolidayStore.h"
 #include "diary/pages/CDayCaption.h"
+#include "diary/pages/DayCaptionText.h"
 #include "diary/print/PrintPage.h"
 
 #include <QFontMetricsF>
@@ -169,7 +170,9 @@ void CSheetPainter::PaintStrip(const QRectF& r, const CalDate& day, const QStrin
         m_painter.setPen(Qt::black);
         m_painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, label);
     }
-    const QString head = QString::asprintf("%4d年%2d月%2d日(", day.year, day.month, day.DayNumber());
+    // The caption's own date text, without the room of its mark, up to the weekday's place.
+    const QString caption = Utf8(CaptionDateText(day));
+    const QString head = caption.left(caption.indexOf(QString::fromUtf8("(　)")) + 1).mid(2);
     const QString weekday = QString::fromUtf8(WeekdayName(day.Weekday()));
     qreal x = text.left();
     m_painter.setPen(Qt::black);
@@ -347,7 +350,7 @@ void CSheetPainter::PaintWeekFrame(const SheetFrame& frame) {
 void CSheetPainter::PaintMonthFrame(const SheetFrame& frame) {
     BeginSheet();
     const CalDate& month = frame.first;
-    const QString title = QString::asprintf("%4d年%2d月", month.year, month.month);
+    const QString title = QString::asprintf("%d年%d月", month.year, month.month);
     qreal y = PaintTitle(title);
 
     const qreal columnWidth = m_page.width() / 7;

@@ -2,7 +2,7 @@
 // and pdffonts): every character of every page in order, the fonts embedded, a cancelled or
 // refused export leaving the old file alone.
 #include "common/platform/Cp932.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/print/CPdfExport.h"
 #include "diary/print/PrintPage.h"
 
@@ -205,7 +205,7 @@ private:
         }
         all = Stripped(all);
         static const QRegularExpression heading(QString::fromUtf8(
-            "\\d+年\\d+月（続き）|(\\d+年\\d+月\\d+日\\([日月火水木金土]\\)(〜\\d+年\\d+月\\d+日\\([日月火水木金土]\\))?)?(予定|日記)?（続き）|→続き"));
+            "\\d+年\\d+月（続き）|(\\d+年\\d+月\\d+日[(（][日月火水木金土][)）](〜\\d+年\\d+月\\d+日[(（][日月火水木金土][)）])?)?(予定|日記)?（続き）|→続き"));
         return all.remove(heading);
     }
 

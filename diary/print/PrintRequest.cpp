@@ -16,14 +16,14 @@ CalDate NextDay(const CalDate& day) {
 
 std::string SheetDayText(const CalDate& day) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%4d年%2d月%2d日(%s)", day.year, day.month, day.DayNumber(),
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日（%s）", day.year, day.month, day.DayNumber(),
                   WeekdayName(day.Weekday()));
     return buf;
 }
 
 std::string RangeText(const CalDate& from, const CalDate& to) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%4d年%2d月%2d日 〜 %4d年%2d月%2d日", from.year, from.month, from.DayNumber(),
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日〜%d年%d月%d日", from.year, from.month, from.DayNumber(),
                   to.year, to.month, to.DayNumber());
     return buf;
 }

@@ -28,9 +28,8 @@ int DayKey(const CalDate& day);
 // The day after `day` (September 1752 skips its eleven days); invalid after 9999-12-31.
 CalDate NextDay(const CalDate& day);
 
-// "2026年 1月 5日(月)": the caption's date text without its leading spaces, the weekday in
-// its place (UTF-8).
+// "2026年1月5日（月）": a day as the headings and titles of the sheets name it (UTF-8).
 std::string SheetDayText(const CalDate& day);
 
-// The footer's range, "2026年 1月 1日 〜 2026年12月31日" (UTF-8).
+// The footer's range, "2026年1月1日〜2026年12月31日" (UTF-8).
 std::string RangeText(const CalDate& from, const CalDate& to);

@@ -109,9 +109,9 @@ TEST(SheetPlanner, MonthGridCells) {
 }
 
 TEST(PrintRequest, Texts) {
-    EXPECT_EQ(SheetDayText(Day(2026, 1, 5)), "2026年 1月 5日(月)");
-    EXPECT_EQ(SheetDayText(Day(1752, 9, 14)), "1752年 9月14日(木)");
-    EXPECT_EQ(RangeText(Day(999, 1, 1), Day(2026, 12, 31)), " 999年 1月 1日 〜 2026年12月31日");
+    EXPECT_EQ(SheetDayText(Day(2026, 1, 5)), "2026年1月5日（月）");
+    EXPECT_EQ(SheetDayText(Day(1752, 9, 14)), "1752年9月14日（木）");
+    EXPECT_EQ(RangeText(Day(999, 1, 1), Day(2026, 12, 31)), "999年1月1日〜2026年12月31日");
     EXPECT_LT(DayKey(Day(1752, 9, 2)), DayKey(Day(1752, 9, 14)));
     EXPECT_EQ(NextDay(Day(1752, 9, 2)).DayNumber(), 14);
     EXPECT_TRUE(NextDay(Day(9999, 12, 31)).invalid);

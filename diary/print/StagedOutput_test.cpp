@@ -1,6 +1,6 @@
 #include "diary/print/StagedOutput.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 

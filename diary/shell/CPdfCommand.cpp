@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 int RunPdfCommand(int argc, char** argv) {
@@ -25,13 +24,15 @@ int RunPdfCommand(int argc, char** argv) {
     if (output[0] != '/') {
         std::string cwd(4096, '\0');
         if (getcwd(cwd.data(), cwd.size()) == nullptr) {
-            std::fprintf(stderr, "videvuva: 作業フォルダを読めません: %s\n", std::strerror(errno));
+            const IoStatus status = IoStatus::Failure(errno, "open folder", ".");
+            std::fprintf(stderr, "videvuva: %s\n", status.Message().c_str());
             return 1;
         }
         output = std::string(cwd.c_str()) + "/" + output;
     }
     if (const char* data = std::getenv("VIDEVUVA_DATA"); data && *data && chdir(data) != 0) {
-        std::fprintf(stderr, "videvuva: データフォルダに入れません: %s: %s\n", data, std::strerror(errno));
+        const IoStatus status = IoStatus::Failure(errno, "open folder", data);
+        std::fprintf(stderr, "videvuva: データフォルダーを開けません: %s\n", status.Message().c_str());
         return 1;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -39,8 +40,8 @@ int RunPdfCommand(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
     const CPdfExport::Result result = CPdfExport::Write(output, command.request);
     if (!result.status.ok()) {
-        std::fprintf(stderr, "videvuva: PDF を書き出せません: %s\n%s (%s)\n", command.output.c_str(),
-                     result.status.Reason().c_str(), result.status.step.c_str());
+        std::fprintf(stderr, "videvuva: PDF を書き出せません: %s\n%s\n", command.output.c_str(),
+                     result.status.Explanation().c_str());
         return 1;
     }
     return 0;

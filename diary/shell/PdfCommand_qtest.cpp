@@ -2,7 +2,7 @@
 // messages.
 #include "common/platform/Cp932.h"
 #include "common/platform/InstanceLock.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <QProcess>
 #include <QtTest>

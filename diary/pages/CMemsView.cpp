@@ -108,6 +108,7 @@ void CMemsView::RepaintCaptions(const CalDate* pDays, const CalDate& today) {
         if (m_bHidden[i]) continue;
         m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow, today);
         m_caption[i]->update();
+        m_edit[i]->ShowAccessibleDay(&pDays[i]);
     }
 }
 

@@ -227,7 +227,7 @@ IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, s
     return ReadAndClose(fd, buffer->data(), size, length, path);
 }
 
-IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, int forcedMode) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
 
@@ -240,7 +240,9 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-    const mode_t mode = exists ? (old.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
+    const mode_t mode = forcedMode >= 0 ? static_cast<mode_t>(forcedMode)
+                        : exists        ? (old.st_mode & 07777)
+                                        : ((0666 & ~CurrentUmask()) | 0600);
     // Before the new temporary file, which has the same form; on a full disk this may also
     // make the room the save needs.
     RemoveLeftoverTemporaries(folder, name);
@@ -280,6 +282,22 @@ IoStatus HasSubfolder(const std::string& path, bool* has) {
         *has = entry.isFolder;
         return !*has;
     });
+}
+
+IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
+    *out = FileStamp();
+    out->known = true;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return IoStatus::Success();
+        return IoStatus::Failure(errno, "stat", path);
+    }
+    out->exists = true;
+    out->inode = st.st_ino;
+    out->size = static_cast<unsigned long long>(st.st_size);
+    out->mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    out->ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return IoStatus::Success();
 }
 
 IoStatus GetFileId(const std::string& path, FileId* out) {

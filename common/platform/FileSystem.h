@@ -41,11 +41,11 @@ struct DirEntry {
 //   folder", EINVAL at "replace FIFO", "replace device" or "replace socket") that this user
 //   could open for writing: a read-only file fails with EACCES at step "open".
 // - A replaced file keeps its mode; a new one gets 0666 less the umask, but always readable and
-//   writable by its owner.
+//   writable by its owner. With `mode` (not -1) the file gets exactly that mode, new or replaced.
 // - Temporary files that an earlier replace of the same file left behind (killed before its
 //   rename) are removed first: in that folder, regular files of this user named "." + the
 //   file's name + "." + six letters or digits. Nothing else is removed.
-[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
@@ -62,6 +62,24 @@ struct FileId {
 
     bool operator==(const FileId&) const = default;
 };
+
+// What a file was when it was looked at: whether it was there, and what changes at every write
+// of it (a replace makes a new inode, any write moves the change time). Two stamps of one path
+// are equal only when nothing wrote the file in between.
+struct FileStamp {
+    bool known = false;  // false: the file was never looked at
+    bool exists = false;
+    unsigned long long inode = 0;
+    unsigned long long size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of what `path` names, links followed; a missing file (ENOENT, ENOTDIR) is a known
+// stamp that says so.
+[[nodiscard]] IoStatus GetFileStamp(const std::string& path, FileStamp* out);
 
 // The identity of what `path` names, links followed. A missing path fails with ENOENT.
 [[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);

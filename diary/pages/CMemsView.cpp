@@ -102,6 +102,10 @@ CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
 }
 
+FileStamp CMemsView::RowBase(int nRow) const {
+    return m_edit[nRow]->page().stamp();
+}
+
 void CMemsView::ClearRows() {
     for (CPageEdit* edit : m_edit) edit->ClearPage();
 }

@@ -212,6 +212,7 @@ IoStatus CPageEdit::SavePage(bool bClear) {
             return status;
         }
         document()->setModified(false);
+        emit pageWritten();
     }
     if (bClear) {
         ClearPage();

@@ -53,6 +53,8 @@ public:
 
 signals:
     void statusMessage(const QString& text);
+    // A changed page was written to its file (page().path()).
+    void pageWritten();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

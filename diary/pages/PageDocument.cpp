@@ -16,6 +16,9 @@ bool PageDocument::Reload(const TextRoom& room) {
 
 bool PageDocument::Read(const TextRoom& room) {
     m_bFileExisted = false;
+    // Looked at before the read: a write in between makes the stamp older than the text, so
+    // that the file counts as changed since, never the other way round.
+    if (!GetFileStamp(m_strPath, &m_stamp).ok()) m_stamp = FileStamp();
     std::string bytes;
     IoStatus status = ReadPageBytes(m_strPath, &bytes);
     if (status.ok()) {
@@ -37,6 +40,7 @@ void PageDocument::Clear() {
     m_strPath.clear();
     m_day = CalDate();
     m_bFileExisted = false;
+    m_stamp = FileStamp();
     m_text.SetNew();
 }
 
@@ -54,6 +58,7 @@ IoStatus PageDocument::SavePage(std::u16string_view editText) {
     IoStatus status = WritePageFile(m_strPath, bytes);
     if (status.ok()) {
         m_bFileExisted = true;
+        if (!GetFileStamp(m_strPath, &m_stamp).ok()) m_stamp = FileStamp();
         m_text.SetFileBytes(std::move(bytes));
     }
     return status;

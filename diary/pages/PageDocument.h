@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/PageText.h"
@@ -35,6 +36,8 @@ public:
 
     bool HasDay() const { return !m_strPath.empty(); }
     bool FileExisted() const { return m_bFileExisted; }
+    // The file as it was loaded or last saved: what a recovery copy of the page knew of it.
+    const FileStamp& stamp() const { return m_stamp; }
     const std::string& path() const { return m_strPath; }
     const CalDate& day() const { return m_day; }
     bool IsReadOnly() const { return m_text.IsReadOnly(); }
@@ -48,5 +51,6 @@ private:
     std::string m_strPath;
     CalDate m_day;
     bool m_bFileExisted = false;
+    FileStamp m_stamp;
     PageText m_text;
 };

@@ -51,22 +51,27 @@ std::string RecoveryTitle(const RecoveryTarget& target) {
     return ym + std::to_string(target.day) + "日の" + label;
 }
 
-bool FileDiffersFromRecovery(const RecoveryEntry& entry) {
+bool FileChangedSinceRecovery(const RecoveryEntry& entry) {
+    FileStamp stamp;
+    if (entry.base.known && GetFileStamp(entry.relPath, &stamp).ok() && stamp == entry.base) return false;
     std::string now;
     const IoStatus read = ReadWholeFile(entry.relPath, &now);
-    if (!read.ok()) return read.code != ENOENT;
-    return now != entry.bytes;
+    if (!read.ok()) return read.code != ENOENT && read.code != ENOTDIR;
+    std::string kept;
+    return !ReadRecoveryText(entry, &kept).ok() || now != kept;
 }
 
 IoStatus SaveRecoveredText(const RecoveryEntry& entry) {
     const RecoveryTarget target = RecoveryTargetOf(entry.relPath);
     if (!target.valid) return IoStatus::Failure(EINVAL, "check", entry.relPath);
-    IoStatus status;
+    std::string bytes;
+    IoStatus status = ReadRecoveryText(entry, &bytes);
+    if (!status.ok()) return status;
     if (target.holidays) {
         status = CreateFolder(entry.relPath.substr(0, 4));
-        if (status.ok()) status = ReplaceFileAtomically(entry.relPath, entry.bytes);
+        if (status.ok()) status = ReplaceFileAtomically(entry.relPath, bytes);
     } else {
-        status = WritePageFile(entry.relPath, entry.bytes);
+        status = WritePageFile(entry.relPath, bytes);
     }
     if (!status.ok()) return status;
     return RemoveRecovery(entry);

@@ -15,6 +15,7 @@
 class CDateEdit;
 class CHelpWnd;
 class CSaveFailureBox;
+class CPageJournal;
 class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
@@ -52,6 +53,8 @@ public:
     void EndWithoutAsking();
     // The asker of failed writes, for the end of the program.
     RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
+    // The journal of the pages' unsaved text.
+    CPageJournal* Journal() const { return m_pJournal; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<CSaveFailureBox> m_saveBox;
     std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
+    CPageJournal* m_pJournal = nullptr;
     QSplitter* m_wndSplitter = nullptr;
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;

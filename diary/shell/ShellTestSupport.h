@@ -4,6 +4,7 @@
 // lock folder per test, a fixed today, and the main frame built on them. Header only.
 
 #include "common/platform/DataFolder.h"
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
@@ -37,6 +38,7 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/config")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
+        SetRecoveryFallbackForTesting(QFile::encodeName(m_tmp.path() + QStringLiteral("/fallback")).toStdString());
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
         ReadDataFolder();
@@ -49,6 +51,7 @@ public:
         Restore("XDG_CONFIG_HOME", m_oldConfig);
         Restore("XDG_RUNTIME_DIR", m_oldRuntime);
         Restore("XDG_STATE_HOME", m_oldState);
+        SetRecoveryFallbackForTesting({});
         SetTodaySource(nullptr);
         SetShiftDownNowForTesting(-1);
     }

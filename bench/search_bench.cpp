@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
         if (stale) g_bIndexStale = 1;
         SearchRequest req;
         req.bForward = forward;
-        req.bRestart = 1;
+        req.bRestart = true;
         req.strText = text;
         const int found = index.Search(&req);
         if (key) *key = req.strKey;

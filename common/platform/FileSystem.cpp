@@ -21,9 +21,10 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// The process's umask, without changing it (umask(2) can only be read by setting it, which
-// would race with other threads creating files).
-mode_t CurrentUmask() {
+}  // namespace
+
+// umask(2) can only be read by setting it, which would race with other threads creating files.
+unsigned CurrentUmask() {
     if (FILE* f = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned mask = 0;
@@ -36,6 +37,8 @@ mode_t CurrentUmask() {
     umask(mask);
     return mask;
 }
+
+namespace {
 
 // Writes all of `bytes`, through EINTR and short writes; 0 or the errno. `faultCode` makes the
 // write fail with it once `faultAfter` bytes are written.
@@ -66,21 +69,13 @@ void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
     } else if (e.d_type == DT_UNKNOWN || e.d_type == DT_LNK) {
         // A link counts as what it points to; a dangling one is neither.
         struct stat st;
+        entry->isLink = e.d_type == DT_LNK ||
+                        (fstatat(fd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
         if (fstatat(fd, e.d_name, &st, 0) == 0) {
             entry->isFolder = S_ISDIR(st.st_mode);
             entry->isFile = S_ISREG(st.st_mode);
         }
     }
-}
-
-// What a file that is not a regular file is, for the step of a refused read or replace.
-IoStatus NotARegularFile(mode_t mode, const char* verb, const std::string& path) {
-    const char* kind = S_ISDIR(mode)                    ? "folder"
-                       : S_ISFIFO(mode)                 ? "FIFO"
-                       : S_ISCHR(mode) || S_ISBLK(mode) ? "device"
-                       : S_ISSOCK(mode)                 ? "socket"
-                                                        : "special file";
-    return IoStatus::Failure(S_ISDIR(mode) ? EISDIR : EINVAL, std::string(verb) + " " + kind, path);
 }
 
 // Opens a regular file for reading; *size is its size at that moment.
@@ -159,9 +154,7 @@ IoStatus ReplaceTarget(const std::string& path, std::string* target, bool* exist
     // Any other failure than a missing file shows at the temporary file's creation.
     if (lstat(path.c_str(), st) != 0) return IoStatus::Success();
     if (S_ISLNK(st->st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-        if (!resolved) return IoStatus::Failure(errno, "follow link", path);
-        *target = resolved.get();
+        if (IoStatus status = RealPath(path, target); !status.ok()) return status;
         if (stat(target->c_str(), st) != 0) return IoStatus::Failure(errno, "follow link", path);
     }
     *exists = true;
@@ -190,6 +183,45 @@ IoStatus WalkFolder(const std::string& path, const std::function<bool(DirEntry&&
 }
 
 }  // namespace
+
+IoStatus NotARegularFile(unsigned mode, const char* verb, const std::string& path) {
+    const char* kind = S_ISDIR(mode)                    ? "folder"
+                       : S_ISFIFO(mode)                 ? "FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "device"
+                       : S_ISSOCK(mode)                 ? "socket"
+                                                        : "special file";
+    return IoStatus::Failure(S_ISDIR(mode) ? EISDIR : EINVAL, std::string(verb) + " " + kind, path);
+}
+
+IoStatus RealPath(const std::string& path, std::string* out) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return IoStatus::Failure(errno, "follow link", path);
+    *out = resolved.get();
+    return IoStatus::Success();
+}
+
+bool OpenedFilePath(int fd, std::string* out) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    std::string buffer(4096, '\0');
+    for (;;) {
+        const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    // An unlinked file's path is marked so, and it is no path to check.
+    if (buffer.empty() || buffer[0] != '/' || buffer.ends_with(" (deleted)")) return false;
+    *out = std::move(buffer);
+    return true;
+}
+
+bool IsPathBelow(std::string_view path, std::string_view root) {
+    if (root == "/") return path.size() > 1 && path[0] == '/';
+    return path.size() > root.size() + 1 && path.starts_with(root) && path[root.size()] == '/';
+}
 
 IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {
     out->clear();
@@ -305,17 +337,6 @@ IoStatus GetFileId(const std::string& path, FileId* out) {
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
     out->device = st.st_dev;
     out->inode = st.st_ino;
-    return IoStatus::Success();
-}
-
-IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode, FileId* id) {
-    struct stat st;
-    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
-    if (*exists) {
-        *mode = st.st_mode & 07777;
-        id->device = st.st_dev;
-        id->inode = st.st_ino;
-    }
     return IoStatus::Success();
 }
 

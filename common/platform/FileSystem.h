@@ -11,6 +11,7 @@ struct DirEntry {
     std::string name;
     bool isFolder = false;  // a directory
     bool isFile = false;    // a regular file (the "archive" attribute)
+    bool isLink = false;    // a symbolic link; the two above say what it leads to
 };
 
 // Lists `path` (without "." and ".."), in no particular order.
@@ -84,12 +85,21 @@ struct FileStamp {
 // The identity of what `path` names, links followed. A missing path fails with ENOENT.
 [[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
 
-// Where a replace of `path` writes, by the rules of ReplaceFileAtomically: `path` itself, or the
-// final target of a symbolic link (*target). When a file is there (*exists), *mode is its mode
-// and *id its identity; what a replace refuses (a dangling link, anything but a regular file, a
-// file this user may not write) fails with the same steps.
-[[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode,
-                                            FileId* id);
+// The refusal of a file that is not a regular file: EISDIR at step `verb` + " folder", else
+// EINVAL at `verb` + " FIFO", " device", " socket" or " special file".
+[[nodiscard]] IoStatus NotARegularFile(unsigned mode, const char* verb, const std::string& path);
+
+// The process's umask, read without changing it.
+unsigned CurrentUmask();
+
+// The absolute path, without links, "." or "..", of what `path` names.
+[[nodiscard]] IoStatus RealPath(const std::string& path, std::string* out);
+// The path by which the open file `fd` was reached (from /proc/self/fd); false when it cannot be
+// told (no /proc) or the file is gone.
+bool OpenedFilePath(int fd, std::string* out);
+// Whether `path` lies below the folder `root` (both absolute, without links): "/a/b" below
+// "/a", every path below "/", "/a" not below itself nor "/ab" below "/a".
+bool IsPathBelow(std::string_view path, std::string_view root);
 
 // Flushes to disk everything written so far on the file system that holds `path` (a folder).
 [[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

@@ -4,6 +4,7 @@
 #include "common/platform/MbString.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,30 @@ IoStatus CheckOwnFolder(const std::string& folder, mode_t othersMask) {
 IoStatus EnsurePrivateFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return IoStatus::Failure(errno, "mkdir", folder);
     return CheckOwnFolder(folder, 077);
+}
+
+// $XDG_CACHE_HOME, or ~/.cache when that is not set to an absolute path; "" without a home.
+std::string CacheHome() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return cache;
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] == '/' ? home : "";
+    if (base.empty())
+        if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') base = pw->pw_dir;
+    return base.empty() ? std::string() : base + "/.cache";
+}
+
+// The lock folder in the cache folder. The cache folder itself may be a link (to a larger
+// disk, say): what it leads to must be this user's own, and nobody else may write in it.
+IoStatus CacheLockFolder(std::string* folder) {
+    const std::string cache = CacheHome();
+    if (cache.empty()) return IoStatus::Failure(ENOENT, "check", "~/.cache");
+    if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return IoStatus::Failure(errno, "mkdir", cache);
+    struct stat st;
+    if (stat(cache.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", cache);
+    if (!S_ISDIR(st.st_mode)) return IoStatus::Failure(ENOTDIR, "check", cache);
+    if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) return IoStatus::Failure(EACCES, "check", cache);
+    *folder = cache + "/Videvuva-lock";
+    return EnsurePrivateFolder(*folder);
 }
 
 bool IsUsableName(const std::string& name) {
@@ -133,7 +158,9 @@ std::string InstanceLock::LockFolder(IoStatus* why) {
         if (status.ok()) status = EnsurePrivateFolder(folder);
         if (status.ok()) return folder;
     }
-    // The fallback: /tmp is sticky, so nobody else can take a folder of ours away from it.
+    // Then a folder in the user's own cache folder, which no other user can have made first.
+    if (std::string folder; CacheLockFolder(&folder).ok()) return folder;
+    // The last resort: /tmp is sticky, so nobody else can take a folder of ours away from it.
     const std::string folder =
         (g_fallbackBase.empty() ? std::string("/tmp") : g_fallbackBase) + "/Videvuva-" + std::to_string(geteuid());
     status = EnsurePrivateFolder(folder);

@@ -31,8 +31,9 @@ public:
     // The folder the lock files live in, made when missing: Videvuva in $XDG_RUNTIME_DIR when
     // that is an absolute path to a folder of this user's that nobody else may write, and its
     // Videvuva entry is (or can be made) a folder of this user's that nobody else may use;
-    // otherwise the per-user folder /tmp/Videvuva-<uid>, under the same rules. Empty when
-    // neither can be used, with the reason in *why.
+    // otherwise Videvuva-lock in $XDG_CACHE_HOME (or ~/.cache, made when missing) under the same
+    // rules, so that another user cannot take the place first; only then the per-user folder
+    // /tmp/Videvuva-<uid>. Empty when none can be used, with the reason (of the last) in *why.
     static std::string LockFolder(IoStatus* why = nullptr);
     // The lock file path of a name: <lock folder>/<file name>; empty without a lock folder.
     static std::string LockPath(const std::string& name);

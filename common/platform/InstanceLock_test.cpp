@@ -107,9 +107,10 @@ TEST_F(InstanceLockTest, NamesThatNameNoLockFail) {
     }
 }
 
-// Where $XDG_RUNTIME_DIR cannot hold the locks, they go to the per-user folder under /tmp
-// (here under the test's folder), so that a second copy is still refused.
-TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToThePerUserFolder) {
+// Where $XDG_RUNTIME_DIR cannot hold the locks, they go to a folder in the user's cache folder,
+// which no other user can have made first: another user's folder in /tmp (made here where the
+// test runs as root) switches nothing off, and a second copy is still refused.
+TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToTheCacheFolder) {
     struct Case {
         const char* name;
         const char* runtime;  // relative to the test's folder; null: unset
@@ -153,9 +154,14 @@ TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToThePerUserFolde
         if (geteuid() != 0 && std::string(c.name).rfind("someone else's", 0) == 0) {
             continue;  // only root can make a folder of another user
         }
+        // The folder in /tmp taken first by another user.
+        const std::string taken = dir / "tmp/Videvuva-" + std::to_string(geteuid());
+        ASSERT_EQ(mkdir(taken.c_str(), 0777), 0);
+        if (geteuid() == 0) ASSERT_TRUE(TestDir::GiveToNonRoot(taken));
         m_dir.SetEnv("XDG_RUNTIME_DIR", c.runtime ? (dir / c.runtime).c_str() : nullptr);
+        m_dir.SetEnv("XDG_CACHE_HOME", dir / "cache");
         InstanceLock::SetFallbackBaseForTesting(dir / "tmp");
-        const std::string fallback = dir / "tmp/Videvuva-" + std::to_string(geteuid());
+        const std::string fallback = dir / "cache/Videvuva-lock";
         EXPECT_EQ(InstanceLock::LockFolder(), fallback);
 
         InstanceLock first;
@@ -164,6 +170,71 @@ TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToThePerUserFolde
         InstanceLock second;
         EXPECT_EQ(second.Acquire("VIDEVUVA"), InstanceLock::Result::HeldElsewhere);
         EXPECT_TRUE(InstanceLock::IsHeld("VIDEVUVA"));
+        struct stat st;
+        ASSERT_EQ(stat(fallback.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        InstanceLock::SetFallbackBaseForTesting("");
+    }
+}
+
+// The cache folder is checked as the runtime folder is; only where it cannot hold the locks
+// either do they go to the per-user folder in /tmp. It may be a link, to a folder of the user's.
+TEST_F(InstanceLockTest, ACacheFolderThatCannotHoldTheLocksFallsBackToTmp) {
+    struct Case {
+        const char* name;
+        bool cacheSet;  // else ~/.cache, with HOME the test's folder
+        void (*prepare)(const std::string& cache);
+        bool inCache;
+    };
+    const Case cases[] = {
+        {"a cache folder to be made", true, [](const std::string&) {}, true},
+        {"~/.cache", false, [](const std::string&) {}, true},
+        {"a link to a folder of the user's", true,
+         [](const std::string& c) {
+             mkdir((c + ".real").c_str(), 0700);
+             symlink((c + ".real").c_str(), c.c_str());
+         },
+         true},
+        {"a regular file", true, [](const std::string& c) { TestDir::WriteBytes(c, "x"); }, false},
+        {"others may write in it", true,
+         [](const std::string& c) {
+             mkdir(c.c_str(), 0700);
+             chmod(c.c_str(), 0777);
+         },
+         false},
+        {"its folder a link", true,
+         [](const std::string& c) {
+             mkdir(c.c_str(), 0700);
+             symlink("..", (c + "/Videvuva-lock").c_str());
+         },
+         false},
+        {"others may use its folder", true,
+         [](const std::string& c) {
+             mkdir(c.c_str(), 0700);
+             mkdir((c + "/Videvuva-lock").c_str(), 0755);
+         },
+         false},
+        {"someone else's", true,
+         [](const std::string& c) {
+             mkdir(c.c_str(), 0700);
+             TestDir::GiveToNonRoot(c);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (geteuid() != 0 && std::string(c.name) == "someone else's") continue;
+        TestDir dir;
+        ASSERT_TRUE(dir.ok());
+        ASSERT_EQ(mkdir((dir / "tmp").c_str(), 0755), 0);
+        const std::string cache = c.cacheSet ? dir / "cache" : dir / ".cache";
+        c.prepare(cache);
+        m_dir.SetEnv("XDG_RUNTIME_DIR", nullptr);
+        m_dir.SetEnv("XDG_CACHE_HOME", c.cacheSet ? cache.c_str() : nullptr);
+        m_dir.SetEnv("HOME", dir.Path());
+        InstanceLock::SetFallbackBaseForTesting(dir / "tmp");
+        EXPECT_EQ(InstanceLock::LockFolder(),
+                  c.inCache ? cache + "/Videvuva-lock" : dir / "tmp/Videvuva-" + std::to_string(geteuid()));
         InstanceLock::SetFallbackBaseForTesting("");
     }
 }
@@ -171,6 +242,7 @@ TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToThePerUserFolde
 TEST_F(InstanceLockTest, WithoutAnyFolderForTheLocksAcquireSaysWhy) {
     m_dir.SetEnv("XDG_RUNTIME_DIR", nullptr);
     TestDir::WriteBytes(m_dir / "tmp", "a file where the folders should be made");
+    m_dir.SetEnv("XDG_CACHE_HOME", m_dir / "tmp");
     InstanceLock::SetFallbackBaseForTesting(m_dir / "tmp");
     IoStatus why;
     EXPECT_EQ(InstanceLock::LockFolder(&why), "");
@@ -216,6 +288,7 @@ TEST_F(InstanceLockTest, ALongNameGetsALockFileNameThatFits) {
 TEST_F(InstanceLockTest, LockFolderFallsBackToAPerUserFolderInTmp) {
     const std::string fallback = "/tmp/Videvuva-" + std::to_string(geteuid());
     m_dir.SetEnv("XDG_RUNTIME_DIR", nullptr);
+    TestDir::WriteBytes(m_dir / "cache", "no folder");
     EXPECT_EQ(InstanceLock::LockFolder(), fallback);
     m_dir.SetEnv("XDG_RUNTIME_DIR", "relative");
     EXPECT_EQ(InstanceLock::LockFolder(), fallback);

@@ -108,13 +108,16 @@ private:
 }  // namespace
 
 StagedFile::StagedFile(StagedFile&& other) noexcept
-    : m_strDst(std::move(other.m_strDst)), m_strTemp(std::exchange(other.m_strTemp, {})),
+    : m_strDst(std::move(other.m_strDst)), m_strName(std::move(other.m_strName)),
+      m_strTempName(std::exchange(other.m_strTempName, {})), m_strTemp(std::exchange(other.m_strTemp, {})),
       m_bSameFile(other.m_bSameFile) {}
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     if (this != &other) {
         Discard();
         m_strDst = std::move(other.m_strDst);
+        m_strName = std::move(other.m_strName);
+        m_strTempName = std::exchange(other.m_strTempName, {});
         m_strTemp = std::exchange(other.m_strTemp, {});
         m_bSameFile = other.m_bSameFile;
     }
@@ -130,9 +133,11 @@ void StagedFile::FailWritesForTesting(int code, int nFilesFirst) {
     g_failCode.store(code);
 }
 
-IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
+IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, int folderFd, const std::string& name,
+                           const std::string& dst) {
     Discard();
     m_strDst = dst;
+    m_strName = name;
     m_bSameFile = false;
 
     // Non-blocking, so that a pipe put in the file's place cannot hold the copy up.
@@ -142,53 +147,53 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
     if (fstat(in.get(), &source) != 0) return IoStatus::Failure(errno, "stat", src);
     if (S_ISDIR(source.st_mode)) return IoStatus::Failure(EISDIR, "read folder", src);
     if (!S_ISREG(source.st_mode)) return IoStatus::Failure(EINVAL, "read special file", src);
-    const FileId sourceId{static_cast<unsigned long long>(source.st_dev),
-                          static_cast<unsigned long long>(source.st_ino)};
+    // What was opened, whatever links and folders led there: it must be the source tree's own.
+    if (std::string opened; OpenedFilePath(in.get(), &opened) && !IsPathBelow(opened, srcRoot))
+        return IoStatus::Failure(EACCES, "follow link out of the folder", src);
 
-    // The destination as a page save would write it: through a link, and never a file that
-    // this user may not write or that is no regular file. The source itself, under any name,
-    // is left alone before anything else is asked of it.
-    std::string target;
-    bool exists = false;
-    unsigned mode = 0;
-    FileId id;
-    if (IoStatus status = ResolveReplaceTarget(dst, &target, &exists, &mode, &id); !status.ok()) {
-        if (FileId other; GetFileId(dst, &other).ok() && other == sourceId) {
+    // The destination is never followed anywhere: a link there is refused, unless it leads to
+    // the source itself, which is left alone as every other path to the source is.
+    struct stat old;
+    const bool exists = fstatat(folderFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) return IoStatus::Failure(errno, "stat", dst);
+    if (exists) {
+        struct stat followed = old;
+        if (S_ISLNK(old.st_mode) && fstatat(folderFd, name.c_str(), &followed, 0) != 0) followed = old;
+        if (followed.st_dev == source.st_dev && followed.st_ino == source.st_ino) {
             m_bSameFile = true;
             return IoStatus::Success();
         }
-        return status;
+        if (S_ISLNK(old.st_mode)) return IoStatus::Failure(ELOOP, "write through link", dst);
+        if (!S_ISREG(old.st_mode)) return NotARegularFile(old.st_mode, "replace", dst);
+        // The folder would let the rename replace a file that this user may not write.
+        if (faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) != 0) return IoStatus::Failure(errno, "open", dst);
     }
-    if (exists && id == sourceId) {
-        m_bSameFile = true;
-        return IoStatus::Success();
-    }
-    m_strDst = target;
 
     // The temporary name has the form of ReplaceFileAtomically's, so that a save of the page
     // removes what a killed copy left.
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp;
+    const std::size_t slash = dst.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : dst.substr(0, slash + 1);
+    std::string tempName;
     int fd = -1;
     do {
-        temp = folder + "." + name + "." + TemporarySuffix();
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempName = "." + name + "." + TemporarySuffix();
+        fd = openat(folderFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return IoStatus::Failure(errno, "create", dst);
     Fd out(fd);
-    m_strTemp = temp;
+    m_strTempName = tempName;
+    m_strTemp = folder + tempName;
     const auto fail = [&](int code, const char* step) {
-        Discard();
+        Discard(folderFd);
         return IoStatus::Failure(code, step, dst);
     };
 
-    if (exists && fchmod(out.get(), mode) != 0) return fail(errno, "chmod");
+    const mode_t permitted = exists ? old.st_mode & 0777 : 0666 & ~CurrentUmask();
+    if (fchmod(out.get(), source.st_mode & permitted) != 0) return fail(errno, "chmod");
     if (const int fault = TakeWriteFault(); fault != 0) return fail(fault, "write");
     if (IoStatus status = CopyBytes(in.get(), out.get(), static_cast<std::size_t>(source.st_size), src, dst);
         !status.ok()) {
-        Discard();
+        Discard(folderFd);
         return status;
     }
     // The times are a courtesy of the copy: a file system that cannot keep them still gets it.
@@ -198,19 +203,31 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& dst) {
     return IoStatus::Success();
 }
 
-IoStatus StagedFile::Commit() {
-    if (m_strTemp.empty()) return IoStatus::Success();
-    if (rename(m_strTemp.c_str(), m_strDst.c_str()) != 0) {
+IoStatus StagedFile::Commit(int folderFd) {
+    if (m_strTempName.empty()) return IoStatus::Success();
+    // renameat replaces whatever has the name by then, a link too, and follows nothing.
+    if (renameat(folderFd, m_strTempName.c_str(), folderFd, m_strName.c_str()) != 0) {
         const int code = errno;
-        Discard();
+        Discard(folderFd);
         return IoStatus::Failure(code, "rename", m_strDst);
     }
+    m_strTempName.clear();
     m_strTemp.clear();
     return IoStatus::Success();
 }
 
+void StagedFile::Discard(int folderFd) {
+    if (m_strTempName.empty()) return;
+    unlinkat(folderFd, m_strTempName.c_str(), 0);
+    m_strTempName.clear();
+    m_strTemp.clear();
+}
+
 void StagedFile::Discard() {
-    if (m_strTemp.empty()) return;
+    if (m_strTempName.empty()) return;
+    // Without the folder: by its path. The name is this copy's own random one, so even a
+    // folder swapped for a link meanwhile loses nothing of anyone's.
     unlink(m_strTemp.c_str());
+    m_strTempName.clear();
     m_strTemp.clear();
 }

@@ -16,21 +16,29 @@ public:
     StagedFile& operator=(StagedFile&& other) noexcept;
     ~StagedFile();
 
-    // Copies the regular file `src` into a new temporary file beside `dst`: its bytes and
-    // modification time, with the mode of `dst` when that is there, else 0666 less the umask.
-    // `dst` is taken as ReplaceFileAtomically takes it: a link is written through (its target
-    // is replaced), a file this user may not write and anything but a regular file are refused.
-    // When `src` and `dst` are one file (under any paths) nothing is written and IsSameFile()
-    // is true.
-    IoStatus Stage(const std::string& src, const std::string& dst);
+    // Copies the regular file `src` into a new temporary file beside the destination, the entry
+    // `name` of the open folder `folderFd` (`dst` is its path, for the reasons and the removal of
+    // a copy that was never committed): its bytes and modification time. Its mode is never
+    // wider than the source's: the source's bits that the old destination had, or for a new
+    // file, that 0666 less the umask allows.
+    // Nothing is written outside the folder: a destination that is a symbolic link is refused
+    // (ELOOP, step "write through link"), so are a file this user may not write and anything
+    // but a regular file. When `src` lies outside `srcRoot` once opened (a link or a folder
+    // swapped on the way) it is refused too (EACCES, step "follow link out of the folder").
+    // When `src` and the destination are one file (under any paths, a link to the source
+    // included) nothing is written and IsSameFile() is true.
+    IoStatus Stage(const std::string& src, const std::string& srcRoot, int folderFd, const std::string& name,
+                   const std::string& dst);
     bool IsSameFile() const { return m_bSameFile; }
 
-    // Renames the temporary file over the destination.
-    IoStatus Commit();
+    // Renames the temporary file over the destination, in `folderFd`: the same folder as at
+    // Stage, opened again.
+    IoStatus Commit(int folderFd);
     // Removes the temporary file, if any.
+    void Discard(int folderFd);
     void Discard();
 
-    // The file that Commit replaces: `dst`, or the target of its link.
+    // The file that Commit replaces.
     const std::string& Destination() const { return m_strDst; }
 
     // Tests: the next `nFilesFirst` stagings write normally, every later one fails to write with
@@ -39,6 +47,8 @@ public:
 
 private:
     std::string m_strDst;
-    std::string m_strTemp;
+    std::string m_strName;
+    std::string m_strTempName;  // in the destination's folder; empty when there is none
+    std::string m_strTemp;      // its path
     bool m_bSameFile = false;
 };

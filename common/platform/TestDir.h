@@ -54,9 +54,11 @@ public:
     const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
-    // XDG_CONFIG_HOME = <dir>/config (not created), XDG_RUNTIME_DIR = <dir>/run (mode 0700).
+    // XDG_CONFIG_HOME = <dir>/config, XDG_STATE_HOME = <dir>/state, XDG_CACHE_HOME =
+    // <dir>/cache (not created), XDG_RUNTIME_DIR = <dir>/run (mode 0700).
     void SetXdgEnvironment() {
         SetEnv("XDG_CONFIG_HOME", *this / "config");
+        SetEnv("XDG_CACHE_HOME", *this / "cache");
         SetEnv("XDG_STATE_HOME", *this / "state");
         const std::string run = *this / "run";
         mkdir(run.c_str(), 0700);

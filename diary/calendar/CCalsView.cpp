@@ -24,7 +24,7 @@ CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
     setAutoFillBackground(true);
     const QFontMetrics metrics(m_font);
     m_nRowHeight = MonthLayout::RowHeight(metrics.height() + metrics.leading());
-    m_nColWidth = MonthLayout::ColWidth(metrics.averageCharWidth());
+    m_nColWidth = MonthLayout::ColWidth(AveCharWidth(metrics));
     m_model.Init(m_nRowHeight, m_nColWidth);
     createGrids();
 }

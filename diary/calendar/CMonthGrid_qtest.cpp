@@ -87,7 +87,7 @@ private slots:
         m_window->setFont(DiaryGothicFont(9));
         const QFontMetrics metrics(m_window->font());
         const int h = MonthLayout::RowHeight(metrics.height() + metrics.leading());
-        const int w = MonthLayout::ColWidth(metrics.averageCharWidth());
+        const int w = MonthLayout::ColWidth(AveCharWidth(metrics));
         QVERIFY(h > 0 && w > 0);
         m_model->Init(h, w);
         for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,6 @@
 #include "diary/search/SearchIndex.h"
 
 #include "common/platform/MbString.h"
-#include "diary/calendar/CalendarModel.h"
 #include "diary/pages/DataTreeNames.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
@@ -47,8 +46,7 @@ void SearchIndex::Rebuild() {
 }
 
 int SearchIndex::FindStartIndex(SearchRequest* req) const {
-    if (req->nRow < 0 || req->nRow > 2) return -1;
-    const std::string key = DayKey(g_pageDates[req->nRow]);
+    const std::string key = DayKey(req->startDay);
     const auto begin = m_index.begin();
     const auto end = m_index.begin() + m_nIndexCount;
     // Forward: the first key not below the starting day's; backward: the last not above it.
@@ -77,7 +75,9 @@ int SearchIndex::SearchDay(int nItem, SearchRequest* req) {
         if (ReadPageFileInto(m_path, &m_buffer, &length).ok()) {
             if (req->bJumpOnly) return 1;
             // The page's text ends at its first NUL, as when it is shown.
-            const char* nul = static_cast<const char*>(std::memchr(m_buffer.data(), 0, length));
+            // An empty page may leave the buffer without memory, which memchr may not be given.
+            const char* nul =
+                length == 0 ? nullptr : static_cast<const char*>(std::memchr(m_buffer.data(), 0, length));
             const std::string_view text(m_buffer.data(),
                                         nul ? static_cast<std::size_t>(nul - m_buffer.data()) : length);
             const std::size_t at = MbsStr(text, req->strText, static_cast<std::size_t>(std::max(0, req->nEnd)));

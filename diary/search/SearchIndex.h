@@ -32,7 +32,7 @@ public:
     // DataTreeNames::IsWantedEntry and IsDateName take it. Adds keys unsorted; Rebuild puts
     // them in order and drops the duplicates.
     void BuildIndex(int nLevel, const std::string& strPath);
-    // The index position of the starting day (g_pageDates[req->nRow]) or, when it has no
+    // The index position of the starting day (req->startDay) or, when it has no
     // files, of the next indexed day in the search direction, whose plans page is then searched
     // from offset 0; -1 when there is none.
     int FindStartIndex(SearchRequest* req) const;

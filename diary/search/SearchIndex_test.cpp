@@ -2,7 +2,7 @@
 
 #include "common/platform/Cp932.h"
 #include "common/platform/TestDir.h"
-#include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/CalDate.h"
 #include "diary/pages/PageFile.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +32,13 @@ protected:
     static void Put(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
     static void Folder(const std::string& path) { std::filesystem::create_directories(path); }
 
-    // The frame's starting point: page `kind` of `day` (shown in row 1) with the caret at nEnd.
+    // The frame's starting point: page `kind` of `day` with the caret at nEnd.
     static SearchRequest From(const char* day, int kind, int nEnd, bool forward) {
         CalDate date;
         date.Parse(day, kPagePathFormat);
-        g_pageDates[1] = date;
         SearchRequest req;
         req.bForward = forward;
-        req.nRow = 1;
+        req.startDay = date;
         req.nKind = kind;
         req.nStart = nEnd;
         req.nEnd = nEnd;
@@ -55,11 +54,8 @@ protected:
             const int found = m_index.Search(&req);
             if (!found) return hits + "end";
             hits += req.strKey.substr(5) + (req.nKind == 0 ? ".pla@" : ".dia@") + std::to_string(req.nStart) + " ";
-            CalDate day;
-            day.Parse(req.strKey.c_str(), kPagePathFormat);
-            g_pageDates[1] = day;
-            req.bRestart = 0;
-            req.nRow = 1;
+            req.startDay.Parse(req.strKey.c_str(), kPagePathFormat);
+            req.bRestart = false;
         }
         return hits + "no end";
     }
@@ -159,8 +155,8 @@ TEST_F(VisitingOrderTest, JumpsGoToTheFirstAndLastDayWithAPage) {
     for (bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "first" : "last");
         SearchRequest req = From("2001/03/15", 0, 4, forward);
-        req.bRestart = 1;
-        req.bJumpOnly = 1;
+        req.bRestart = true;
+        req.bJumpOnly = true;
         ASSERT_EQ(m_index.Search(&req), 1);
         // The first day has a plans page, the last only a diary page; the caret goes to the start.
         EXPECT_EQ(req.strKey, forward ? "2001/03/10" : "2001/03/21");

@@ -15,10 +15,11 @@
 #include "diary/pages/CPageJournal.h"
 #include "diary/pages/DayChange.h"
 #include "diary/search/CSearchCombo.h"
-#include "diary/search/SearchRequest.h"
+#include "diary/search/SearchDriver.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CToolBarStyle.h"
+#include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
 #include "diary/transfer/CDataTransfer.h"
@@ -108,6 +109,10 @@ bool CMainFrame::LoadFrame() {
         return false;
     }
     CDiaryResources::Init();
+    // The menus and the status bar in the Japanese desktop's face (the pages, the calendar and
+    // the toolbar fields set their own): the default font would be whatever face fontconfig
+    // makes of "Sans Serif" for the locale, so the window would differ between locales.
+    setFont(DiaryPGothicFont(9));
     m_placement = Placement::Read(PlacementPath(), g_strSection);
     // Taken as they are, even off the screen.
     move(m_placement.x, m_placement.y);
@@ -209,6 +214,7 @@ void CMainFrame::CreateMenu() {
     for (const MenuPopup& popup : MainMenu()) {
         QMenu* menu = bar->addMenu(CDiaryResources::Text(popup.text));
         menu->setObjectName(QString::fromLatin1(kMenuNames[i++]));
+        menu->setFont(font());  // a popup is a window of its own and inherits no font
         for (const MenuItem& item : popup.items) {
             if (item.id == ID_SEPARATOR) {
                 menu->addSeparator();
@@ -383,22 +389,18 @@ void CMainFrame::SetDateField(const CalDate* pDate) {
 
 bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
     if (m_wndSearchCombo == nullptr) return false;
-    SearchRequest req;
-    req.bForward = bForward;
-    req.bJumpOnly = bJumpOnly;
-    if (g_pLastPage == nullptr) {
-        req.bRestart = 1;
-    } else {
-        // The page used last, even while the focus is in the search box.
-        req.bRestart = bRestart;
-        g_pLastPage->GetPosition(&req.nKind, &req.nRow);
+    // The page used last, even while the focus is in the search box.
+    SearchDriver::StartPage from;
+    if (g_pLastPage != nullptr) {
+        g_pLastPage->GetPosition(&from.nKind, &from.nRow);
         const QTextCursor cursor = g_pLastPage->textCursor();
-        req.nStart = g_pLastPage->ByteOffsetOf(cursor.selectionStart());
-        req.nEnd = g_pLastPage->ByteOffsetOf(cursor.selectionEnd());
+        from.nStart = g_pLastPage->ByteOffsetOf(cursor.selectionStart());
+        from.nEnd = g_pLastPage->ByteOffsetOf(cursor.selectionEnd());
     }
+    SearchRequest req =
+        SearchDriver::Request(bForward, bRestart, bJumpOnly, g_pLastPage != nullptr ? &from : nullptr, g_pageDates);
     if (m_wndSearchCombo->Search(&req)) {
-        CalDate date;
-        date.Parse(req.strKey.c_str(), kPagePathFormat);
+        const CalDate date = SearchDriver::FoundDay(req);
         GoToDate(&date, &req);
         return true;
     }
@@ -623,57 +625,50 @@ void CMainFrame::FitStatusNote() {
 
 void CMainFrame::OnCommand(int id, bool shift) {
     if (!IsCommandEnabled(id) || g_pCalsView == nullptr) return;
-    switch (id) {
-    case ID_VIEW_THREEYEAR:
-        // Refused when a page could not be saved and the user chose to stay: the display,
-        // and so the check mark, stay as they were.
-        (void)g_pCalsView->SetThreeYearMode(!g_pCalsView->IsThreeYearMode());
-        CommandAction(id)->setChecked(g_pCalsView->IsThreeYearMode());
-        break;
-    case ID_SHIFT_PREV_YEAR: g_pCalsView->Move(true, MoveYear); break;
-    case ID_SHIFT_PREV_MONTH: g_pCalsView->Move(true, MoveMonth); break;
-    case ID_SHIFT_NEXT_MONTH: g_pCalsView->Move(false, MoveMonth); break;
-    case ID_SHIFT_NEXT_YEAR: g_pCalsView->Move(false, MoveYear); break;
-    case ID_MOVE_TODAY: g_pCalsView->GoToday(); break;
-    case ID_MOVE_PREV_WEEK: g_pCalsView->Move(true, MoveWeek); break;
-    case ID_MOVE_PREV_DAY: g_pCalsView->Move(true, MoveDay); break;
-    case ID_MOVE_NEXT_DAY: g_pCalsView->Move(false, MoveDay); break;
-    case ID_MOVE_NEXT_WEEK: g_pCalsView->Move(false, MoveWeek); break;
-    case ID_FOCUS_CYCLE: CycleFocus(shift); break;
-    case ID_SET_HOLIDAY: g_pCalsView->ToggleHoliday(); break;
-    case ID_HOLIDAY_OR_HELP:
-        if (shift)
-            g_pCalsView->ToggleHoliday();
-        else
-            OnHelpFinder();
-        break;
-    case ID_HELP_FINDER: OnHelpFinder(); break;
-    case ID_JUMP_DATE: OnJumpToDate(); break;
-    case ID_DATE_FIELD: m_wndDateEdit->FocusAndSelect(0, 1); break;
-    case ID_SEARCH_FIRST: RunSearch(true, true, false); break;
-    case ID_SEARCH_FORWARD: RunSearch(true, false, false); break;
-    case ID_SEARCH_BACKWARD: RunSearch(false, false, false); break;
-    case ID_SEARCH_LAST: RunSearch(false, true, false); break;
-    case ID_JUMP_FIRST: RunSearch(true, true, true); break;
-    case ID_JUMP_LAST: RunSearch(false, true, true); break;
-    case ID_SEARCH_TEXT: m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason); break;
-    case ID_EDIT_COPY:
-    case ID_EDIT_CUT:
-    case ID_EDIT_PASTE:
-    case ID_EDIT_UNDO: {
-        QWidget* target = EditTarget(CommandFocusWidget());
-        const char* slot = EditSlotOf(id);
-        if (target && target->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
-            QMetaObject::invokeMethod(target, slot);
-        UpdateEditCommands();
-        break;
-    }
-    case ID_FILE_IMPORT: OnImport(); break;
-    case ID_FILE_EXPORT: OnExport(); break;
-    case ID_APP_EXIT: close(); break;
-    case ID_APP_ABOUT: emit aboutRequested(); break;
-    default: break;
-    }
+    CommandRouter::Route(id, shift, *this);
+}
+
+void CMainFrame::ToggleThreeYearMode() {
+    // Refused when a page could not be saved and the user chose to stay: the display, and so
+    // the check mark, stay as they were.
+    (void)g_pCalsView->SetThreeYearMode(!g_pCalsView->IsThreeYearMode());
+    CommandAction(ID_VIEW_THREEYEAR)->setChecked(g_pCalsView->IsThreeYearMode());
+}
+
+void CMainFrame::Move(bool bBackward, MoveKind kind) {
+    g_pCalsView->Move(bBackward, kind);
+}
+
+void CMainFrame::GoToday() {
+    g_pCalsView->GoToday();
+}
+
+void CMainFrame::ToggleHoliday() {
+    g_pCalsView->ToggleHoliday();
+}
+
+void CMainFrame::FocusDateField() {
+    m_wndDateEdit->FocusAndSelect(0, 1);
+}
+
+void CMainFrame::FocusSearchText() {
+    m_wndSearchCombo->setFocus(Qt::ShortcutFocusReason);
+}
+
+void CMainFrame::OnEditCommand(int id) {
+    QWidget* target = EditTarget(CommandFocusWidget());
+    const char* slot = EditSlotOf(id);
+    if (target && slot && target->metaObject()->indexOfMethod((QByteArray(slot) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(target, slot);
+    UpdateEditCommands();
+}
+
+void CMainFrame::OnExit() {
+    close();
+}
+
+void CMainFrame::OnAbout() {
+    emit aboutRequested();
 }
 
 void CMainFrame::OnImport() {

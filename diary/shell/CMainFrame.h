@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diary/shell/CommandRouter.h"
 #include "diary/shell/Placement.h"
 #include "diary/shell/WheelAccumulator.h"
 
@@ -32,8 +33,9 @@ struct SearchRequest;
 
 // The diary's one main window: menu, toolbar with the search box and the date field, status
 // bar, and the splitter with the calendar, the plans pane and the diary pane. Every command of
-// menu, accelerators and toolbar comes here; closing it saves everything.
-class CMainFrame : public QMainWindow {
+// menu, accelerators and toolbar comes here and is carried out where CommandRouter sends it;
+// closing it saves everything.
+class CMainFrame : public QMainWindow, private CommandRouter::Target {
     Q_OBJECT
 public:
     CMainFrame();
@@ -63,7 +65,7 @@ public:
     // a page file) from the selection of the page used last, or from the first (forward) or
     // last day with pages; shows the day found and selects the match. Nothing found: the end
     // message for a search, silence for a jump or an empty box. True when something was found.
-    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly);
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly) override;
 
     // Shows pDate's day and, given a search hit, selects its bytes in the found page. An
     // invalid date is answered with a message and changes nothing. True when the day was
@@ -71,19 +73,19 @@ public:
     bool GoToDate(const CalDate* pDate, const SearchRequest* pHit);
     // Jumps to the date typed in the date field (Shift+F8, and Enter in the field); no digit
     // is selected there afterwards.
-    void OnJumpToDate();
+    void OnJumpToDate() override;
     // Opens the help window at its contents page.
-    void OnHelpFinder();
+    void OnHelpFinder() override;
     CHelpWnd* HelpWnd() const { return m_pHelpWnd; }
 
     // Runs a command as menu, toolbar or key would; `shift` is the Shift state that came with it.
     // A disabled command does nothing.
     void OnCommand(int id, bool shift);
     bool IsCommandEnabled(int id) const;
-    void CycleFocus(bool backward);
+    void CycleFocus(bool backward) override;
     // Import and export of the data tree (commands 32833, 32834).
-    void OnImport();
-    void OnExport();
+    void OnImport() override;
+    void OnExport() override;
     // Recomputes the enabled states of copy, cut, paste and undo from the focus window.
     void UpdateEditCommands();
 
@@ -108,6 +110,16 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
+    void ToggleThreeYearMode() override;
+    void Move(bool bBackward, MoveKind kind) override;
+    void GoToday() override;
+    void ToggleHoliday() override;
+    void FocusDateField() override;
+    void FocusSearchText() override;
+    void OnEditCommand(int id) override;
+    void OnExit() override;
+    void OnAbout() override;
+
     bool CreateClient();
     void CreateCommandActions();
     void CreateMenu();

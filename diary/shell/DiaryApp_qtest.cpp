@@ -113,6 +113,7 @@ private slots:
         qunsetenv("XDG_RUNTIME_DIR");
         const QString base = m_env->root() + QStringLiteral("/tmp");
         QVERIFY(QFile(base).open(QIODevice::WriteOnly));  // a file where the folders should be
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base));
         InstanceLock::SetFallbackBaseForTesting(base.toStdString());
         int boxes = 0;
         bool windowShown = false;
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(app.ExitInstance(), 0);
     }
 
-    // Where $XDG_RUNTIME_DIR cannot hold it, the lock is taken in the per-user folder: no box.
+    // Where $XDG_RUNTIME_DIR cannot hold it, the lock is taken in the cache folder: no box.
     void anUnusableRuntimeFolderFallsBackWithoutABox() {
         const QString runtime = m_env->root() + QStringLiteral("/run");
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -155,7 +156,8 @@ private slots:
         InstanceLock::SetFallbackBaseForTesting("");
         QVERIFY(started);
         QVERIFY(app.Lock().held());
-        QVERIFY(QFile::exists(base + QStringLiteral("/Videvuva-%1/VIDEVUVA.lock").arg(geteuid())));
+        QVERIFY(QFile::exists(m_env->root() + QStringLiteral("/cache/Videvuva-lock/VIDEVUVA.lock")));
+        QVERIFY(!QFile::exists(base + QStringLiteral("/Videvuva-%1").arg(geteuid())));
         QCOMPARE(app.ExitInstance(), 0);
     }
 

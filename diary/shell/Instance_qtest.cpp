@@ -82,8 +82,7 @@ private slots:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("runtime");  // $XDG_RUNTIME_DIR, relative to the tree
         QTest::newRow("a folder name of 251 bytes") << QString(251, QLatin1Char('n')) << QStringLiteral("run");
-        // The per-user folder under /tmp is shared with everything else this user runs: a name
-        // of this test's own.
+        // The fallback in the cache folder.
         QTest::newRow("$XDG_RUNTIME_DIR a regular file")
             << QStringLiteral("Fallback%1").arg(QCoreApplication::applicationPid()) << QStringLiteral("run-file");
     }
@@ -102,10 +101,8 @@ private slots:
         QVERIFY(WaitForLine(first, "activated"));
         first->terminate();
         QVERIFY(first->waitForFinished(10000));
-        if (runtime == QStringLiteral("run-file")) {
-            const QString fallback = QStringLiteral("/tmp/Videvuva-%1/").arg(geteuid());
-            QVERIFY(QFile::remove(fallback + folder.toUpper() + QStringLiteral(".lock")));
-        }
+        if (runtime == QStringLiteral("run-file"))
+            QVERIFY(QFile::exists(Path("cache/Videvuva-lock/") + folder.toUpper() + QStringLiteral(".lock")));
     }
 
     void foldersOfOtherNamesRunSideBySide() {
@@ -136,6 +133,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(runtime));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VIDEVUVA_TODAY"), QStringLiteral("2001-03-15"));
         env.insert(QStringLiteral("VIDEVUVA_REPORT"), QStringLiteral("1"));

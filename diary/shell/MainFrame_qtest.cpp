@@ -1,6 +1,7 @@
 #include "diary/shell/ShellTestSupport.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CDayCaption.h"
@@ -984,12 +985,12 @@ private slots:
         QVERIFY(ok->isDefault());
         QVERIFY(!icon->pixmap().isNull());
         const QFontMetrics fm(dlg.font());
-        QVERIFY(fm.averageCharWidth() > 0);
+        QVERIFY(AveCharWidth(fm) > 0);
         QCOMPARE(dlg.size(), dlg.MapDialogRect(0, 0, 235, 55).size());
         QCOMPARE(ok->geometry(), dlg.MapDialogRect(178, 7, 50, 14));
         QCOMPARE(text->geometry(), dlg.MapDialogRect(40, 10, 119, 8));
         QCOMPARE(icon->geometry(), dlg.MapDialogRect(11, 17, 20, 20));
-        QCOMPARE(dlg.MapDialogRect(4, 8, 0, 0).topLeft(), QPoint(fm.averageCharWidth(), fm.height()));
+        QCOMPARE(dlg.MapDialogRect(4, 8, 0, 0).topLeft(), QPoint(AveCharWidth(fm), fm.height()));
         dlg.show();
         QTest::keyClick(&dlg, Qt::Key_Return);  // OK is the default button
         QVERIFY(!dlg.isVisible());

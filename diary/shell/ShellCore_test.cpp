@@ -1,19 +1,118 @@
 #include "common/platform/FileSystem.h"
 #include "common/platform/TestDir.h"
 #include "diary/calendar/CalDate.h"
+#include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"
 #include "diary/shell/FocusCycle.h"
 #include "diary/shell/Placement.h"
 #include "diary/shell/TerminationSignals.h"
 #include "diary/shell/TodayOverride.h"
 #include "diary/shell/WheelAccumulator.h"
+#include "res/diary/DiaryResources.h"
 #include "res/diary/Resource.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <string>
 #include <vector>
+
+// ---- Command routing ---------------------------------------------------------------------
+
+// Writes down each operation a command reaches.
+class CommandLog : public CommandRouter::Target {
+public:
+    std::string log;
+    void ToggleThreeYearMode() override { log += "threeYear "; }
+    void Move(bool bBackward, MoveKind kind) override {
+        log += std::string(bBackward ? "back" : "on") + std::to_string(int(kind)) + " ";
+    }
+    void GoToday() override { log += "today "; }
+    void CycleFocus(bool backward) override { log += backward ? "cycleBack " : "cycle "; }
+    void ToggleHoliday() override { log += "holiday "; }
+    void OnHelpFinder() override { log += "help "; }
+    void OnJumpToDate() override { log += "jumpDate "; }
+    void FocusDateField() override { log += "dateField "; }
+    bool RunSearch(bool bForward, bool bRestart, bool bJumpOnly) override {
+        log += std::string(bJumpOnly ? "jump" : "search") + (bForward ? "F" : "B") + (bRestart ? "R" : "") + " ";
+        return true;
+    }
+    void FocusSearchText() override { log += "searchBox "; }
+    void OnEditCommand(int id) override { log += "edit" + std::to_string(id) + " "; }
+    void OnImport() override { log += "import "; }
+    void OnExport() override { log += "export "; }
+    void OnExit() override { log += "exit "; }
+    void OnAbout() override { log += "about "; }
+};
+
+TEST(CommandRouter, EachCommandReachesItsOperation) {
+    struct Case {
+        int id;
+        bool shift;
+        const char* log;
+    };
+    const Case cases[] = {
+        {ID_VIEW_THREEYEAR, false, "threeYear "},
+        {ID_SHIFT_PREV_YEAR, false, "back3 "},
+        {ID_SHIFT_PREV_MONTH, false, "back2 "},
+        {ID_SHIFT_NEXT_MONTH, false, "on2 "},
+        {ID_SHIFT_NEXT_YEAR, false, "on3 "},
+        {ID_MOVE_TODAY, false, "today "},
+        {ID_MOVE_PREV_WEEK, false, "back1 "},
+        {ID_MOVE_PREV_DAY, false, "back0 "},
+        {ID_MOVE_NEXT_DAY, false, "on0 "},
+        {ID_MOVE_NEXT_WEEK, false, "on1 "},
+        {ID_FOCUS_CYCLE, false, "cycle "},
+        {ID_FOCUS_CYCLE, true, "cycleBack "},
+        {ID_SET_HOLIDAY, false, "holiday "},
+        {ID_SET_HOLIDAY, true, "holiday "},
+        {ID_HOLIDAY_OR_HELP, false, "help "},
+        {ID_HOLIDAY_OR_HELP, true, "holiday "},
+        {ID_HELP_FINDER, false, "help "},
+        {ID_HELP_FINDER, true, "help "},
+        {ID_JUMP_DATE, false, "jumpDate "},
+        {ID_DATE_FIELD, false, "dateField "},
+        {ID_SEARCH_FIRST, false, "searchFR "},
+        {ID_SEARCH_FORWARD, false, "searchF "},
+        {ID_SEARCH_BACKWARD, false, "searchB "},
+        {ID_SEARCH_LAST, false, "searchBR "},
+        {ID_JUMP_FIRST, false, "jumpFR "},
+        {ID_JUMP_LAST, false, "jumpBR "},
+        {ID_SEARCH_TEXT, false, "searchBox "},
+        {ID_EDIT_COPY, false, "edit57634 "},
+        {ID_EDIT_CUT, false, "edit57635 "},
+        {ID_EDIT_PASTE, false, "edit57637 "},
+        {ID_EDIT_UNDO, false, "edit57643 "},
+        {ID_FILE_IMPORT, false, "import "},
+        {ID_FILE_EXPORT, false, "export "},
+        {ID_APP_EXIT, false, "exit "},
+        {ID_APP_ABOUT, false, "about "},
+        {ID_SEPARATOR, false, ""},
+        {ID_INDICATOR_CAPS, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.shift ? " shift" : ""));
+        CommandLog target;
+        CommandRouter::Route(c.id, c.shift, target);
+        EXPECT_EQ(target.log, c.log);
+    }
+}
+
+TEST(CommandRouter, EveryCommandOfMenuKeysAndToolbarGoesSomewhere) {
+    std::vector<int> ids;
+    for (const MenuPopup& popup : MainMenu())
+        for (const MenuItem& item : popup.items) ids.push_back(item.id);
+    for (const Accelerator& accel : MainAccelerators()) ids.push_back(accel.id);
+    for (const ToolbarEntry& entry : MainToolbar()) ids.push_back(entry.id);
+    for (int id : ids) {
+        if (id == ID_SEPARATOR) continue;
+        SCOPED_TRACE(id);
+        CommandLog target;
+        CommandRouter::Route(id, false, target);
+        EXPECT_FALSE(target.log.empty());
+    }
+}
 
 // ---- Focus cycle -------------------------------------------------------------------------
 

@@ -26,11 +26,12 @@
 
 class ShellTestEnv {
 public:
-    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run, recovery copies
-    // in <tmp>/state.
+    // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run (the fallback in
+    // <tmp>/cache), recovery copies in <tmp>/state.
     explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
         : m_oldCwd(QDir::currentPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")), m_oldState(qgetenv("XDG_STATE_HOME")) {
+          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")), m_oldState(qgetenv("XDG_STATE_HOME")),
+          m_oldCache(qgetenv("XDG_CACHE_HOME")) {
         m_dataDir = m_tmp.path() + QLatin1Char('/') + folder;
         QDir().mkpath(m_dataDir);
         QDir().mkpath(m_tmp.path() + QStringLiteral("/config"));
@@ -39,6 +40,7 @@ public:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
         SetRecoveryFallbackForTesting(QFile::encodeName(m_tmp.path() + QStringLiteral("/fallback")).toStdString());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/cache")));
         QDir::setCurrent(m_dataDir);
         InstallTodayOverride(today);
         ReadDataFolder();
@@ -52,6 +54,7 @@ public:
         Restore("XDG_RUNTIME_DIR", m_oldRuntime);
         Restore("XDG_STATE_HOME", m_oldState);
         SetRecoveryFallbackForTesting({});
+        Restore("XDG_CACHE_HOME", m_oldCache);
         SetTodaySource(nullptr);
         SetShiftDownNowForTesting(-1);
     }
@@ -80,6 +83,7 @@ private:
     QByteArray m_oldConfig;
     QByteArray m_oldRuntime;
     QByteArray m_oldState;
+    QByteArray m_oldCache;
 };
 
 // A main frame on the current environment, shown and active, focus where the start-up put it.

@@ -102,8 +102,6 @@ TEST_F(CopyTreeTest, TheMergeReplacesWholeFilesAndDeletesNothing) {
     Write(m_dst + "/2001/03/15.dia", "older diary");
     Write(m_dst + "/2001/03/16.dia", "only in the backup");
     Write(m_dst + "/notes.txt", "the backup's own");
-    Write(m_dir / "elsewhere/plans", "older plans");
-    fs::create_symlink(m_dir / "elsewhere/plans", m_dst + "/2001/03/15.pla");
     chmod((m_dst + "/2001/03/15.dia").c_str(), 0600);
     struct stat source;
     ASSERT_EQ(stat((m_src + "/2001/03/15.dia").c_str(), &source), 0);
@@ -122,15 +120,150 @@ TEST_F(CopyTreeTest, TheMergeReplacesWholeFilesAndDeletesNothing) {
     std::fclose(reader);
     EXPECT_STREQ(old, "older diary");
 
-    // A page that is a link is written through, as a save writes it.
-    EXPECT_TRUE(fs::is_symlink(m_dst + "/2001/03/15.pla"));
-    EXPECT_EQ(Read(m_dir / "elsewhere/plans"), "plans of the 15th");
-
     struct stat copied;
     ASSERT_EQ(stat((m_dst + "/2001/03/15.dia").c_str(), &copied), 0);
     EXPECT_EQ(copied.st_mode & 0777, 0600u);  // the replaced file's mode
     EXPECT_EQ(copied.st_mtim.tv_sec, source.st_mtim.tv_sec);
     EXPECT_EQ(copied.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+}
+
+// Links in the destination are never followed, links in the source only inside the source
+// tree: whatever the two folders hold, nothing outside the destination is written and nothing
+// outside the source is read. Each refusal is in the report with its reason.
+TEST_F(CopyTreeTest, LinksNeverLeadTheCopyOutOfItsTwoFolders) {
+    const std::string outside = m_dir / "outside";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int code;          // of the one refusal
+        const char* step;
+        const char* path;  // below the test's folder
+        std::size_t copied;
+    };
+    const Case cases[] = {
+        {"a page of the destination linked to a file outside",
+         [&] {
+             Write(outside + "/bashrc", "the user's own");
+             fs::create_directories(m_dst + "/2001/03");
+             fs::create_symlink(outside + "/bashrc", m_dst + "/2001/03/15.pla");
+         },
+         ELOOP, "write through link", "backup/2001/03/15.pla", kCopiedFiles - 1},
+        {"a dangling link in the destination",
+         [&] {
+             fs::create_directories(m_dst + "/2001/03");
+             fs::create_symlink(outside + "/new", m_dst + "/2001/03/15.pla");
+         },
+         ELOOP, "write through link", "backup/2001/03/15.pla", kCopiedFiles - 1},
+        {"a month folder of the destination linked outside",
+         [&] {
+             fs::create_directories(outside);
+             fs::create_directories(m_dst + "/2001");
+             fs::create_directory_symlink(outside, m_dst + "/2001/03");
+         },
+         ELOOP, "write through link", "backup/2001/03", kCopiedFiles - 3},
+        {"a year folder of the destination linked outside",
+         [&] {
+             fs::create_directories(outside);
+             fs::create_directory_symlink(outside, m_dst + "/2001");
+         },
+         ELOOP, "write through link", "backup/2001", kCopiedFiles - 4},
+        {"a page of the source linked to a key outside",
+         [&] {
+             Write(outside + "/id_rsa", "secret");
+             fs::create_symlink(outside + "/id_rsa", m_src + "/2001/03/18.pla");
+         },
+         EACCES, "follow link out of the folder", "data/2001/03/18.pla", kCopiedFiles},
+        {"a month folder of the source linked outside",
+         [&] {
+             Write(outside + "/01.pla", "secret");
+             fs::create_directory_symlink(outside, m_src + "/2001/04");
+         },
+         EACCES, "follow link out of the folder", "data/2001/04", kCopiedFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(outside);
+        c.prepare();
+        const std::string before = Tree(m_dir / "outside");
+        const CopyReport report = CopyTree(m_src, m_dst, 0);
+        EXPECT_EQ(report.nCopied, c.copied);
+        ASSERT_EQ(report.failures.size(), 1u) << ReportReasons(report);
+        EXPECT_EQ(report.failures[0].code, c.code);
+        EXPECT_EQ(report.failures[0].step, c.step);
+        EXPECT_EQ(report.failures[0].path, m_dir / c.path);
+        EXPECT_EQ(Tree(m_dir / "outside"), before);
+        if (fs::exists(outside + "/bashrc")) {
+            EXPECT_EQ(Read(outside + "/bashrc"), "the user's own");
+        }
+        EXPECT_FALSE(fs::exists(m_dst + "/2001/03/18.pla"));
+        EXPECT_FALSE(fs::exists(m_dst + "/2001/04/01.pla"));
+        fs::remove_all(m_dst);
+        fs::remove_all(outside);
+        fs::remove(m_src + "/2001/03/18.pla");
+        fs::remove(m_src + "/2001/04");
+        fs::create_directories(m_dst);
+    }
+}
+
+TEST_F(CopyTreeTest, ALinkInsideTheSourceTreeIsFollowed) {
+    fs::create_symlink("15.pla", m_src + "/2001/03/18.pla");
+    fs::create_symlink(m_src + "/notes.txt", m_src + "/2001/03/19.pla");
+    fs::create_directory_symlink("03", m_src + "/2001/04");
+    const CopyReport report = CopyTree(m_src, m_dst, 0);
+    EXPECT_TRUE(report.failures.empty()) << ReportReasons(report);
+    EXPECT_EQ(report.nCopied, kCopiedFiles + 2 + 5);
+    EXPECT_EQ(Read(m_dst + "/2001/03/18.pla"), "plans of the 15th");
+    EXPECT_EQ(Read(m_dst + "/2001/03/19.pla"), "not copied");
+    EXPECT_EQ(Read(m_dst + "/2001/04/15.dia"), "diary of the 15th");
+    EXPECT_FALSE(fs::is_symlink(m_dst + "/2001/04"));
+}
+
+// A folder swapped for a link while the copy runs, in the source or in the destination.
+TEST_F(CopyTreeTest, AFolderSwappedForALinkDuringTheCopyLeadsNowhere) {
+    const std::string outside = m_dir / "outside";
+    for (const char* name : {"15.dia", "15.pla", "16.txt"}) Write(outside + "/" + name, "secret");
+    for (const bool inSource : {true, false}) {
+        SCOPED_TRACE(inSource ? "source" : "destination");
+        const std::string folder = (inSource ? m_src : m_dst) + "/2001/03";
+        bool swapped = false;
+        const CopyReport report = CopyTree(m_src, m_dst, 0, [&](std::size_t, std::size_t) {
+            // Once the month folder is made in the destination, before its files.
+            if (!swapped && fs::exists(m_dst + "/2001/03")) {
+                fs::rename(folder, folder + ".old");
+                fs::create_directory_symlink(outside, folder);
+                swapped = true;
+            }
+            return true;
+        });
+        EXPECT_TRUE(swapped);
+        EXPECT_FALSE(report.failures.empty());
+        for (const IoStatus& failure : report.failures) {
+            EXPECT_EQ(failure.code, inSource ? EACCES : ELOOP) << failure.Message();
+        }
+        EXPECT_EQ(Tree(outside), "15.dia\n15.pla\n16.txt\n");
+        EXPECT_EQ(Read(outside + "/15.pla"), "secret");
+        EXPECT_EQ(Read(m_dst + "/2001/03.old/15.pla"), "");
+        fs::remove(folder);
+        fs::rename(folder + ".old", folder);
+        fs::remove_all(m_dst);
+        fs::create_directories(m_dst);
+    }
+}
+
+// A copy never has a wider mode than its source: not the old destination's, not the umask's.
+TEST_F(CopyTreeTest, ACopyIsNeverOpenerThanItsSource) {
+    chmod((m_src + "/2001/03/15.dia").c_str(), 0600);
+    chmod((m_src + "/2001/03/15.pla").c_str(), 0640);
+    Write(m_dst + "/2001/03/15.dia", "older diary");
+    chmod((m_dst + "/2001/03/15.dia").c_str(), 0666);
+    const CopyReport report = CopyTree(m_src, m_dst, 0);
+    EXPECT_EQ(report.nCopied, kCopiedFiles) << ReportReasons(report);
+    const auto mode = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01000000u;
+    };
+    EXPECT_EQ(mode(m_dst + "/2001/03/15.dia"), 0600u);
+    EXPECT_EQ(mode(m_dst + "/2001/03/15.pla") & ~0640u, 0u);
 }
 
 // The data folder as its own destination, whole or in part, under another path: nothing is

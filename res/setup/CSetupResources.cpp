@@ -1,8 +1,8 @@
 #include "res/setup/CSetupResources.h"
 
+#include "common/platform/qt/DialogUnits.h"
 #include "common/platform/qt/DiaryFont.h"
 
-#include <QFontMetrics>
 
 static void InitSetupQrc() {
     Q_INIT_RESOURCE(setup);
@@ -27,9 +27,5 @@ QFont CSetupResources::DialogFont(const SetupDialogTemplate& t) {
 }
 
 QRect CSetupResources::MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
-    const QFontMetrics fm(font);
-    const int baseX = fm.averageCharWidth();
-    const int baseY = fm.height();
-    auto mul = [](int v, int base, int div) { return (v * base + div / 2) / div; };
-    return QRect(mul(x, baseX, 4), mul(y, baseY, 8), mul(cx, baseX, 4), mul(cy, baseY, 8));
+    return ::MapDialogRect(font, x, y, cx, cy);
 }

@@ -1,10 +1,12 @@
 #include "common/platform/qt/DialogUnits.h"
 
+#include "common/platform/qt/DiaryFont.h"
+
 #include <QFontMetrics>
 
 QRect MapDialogRect(const QFont& font, int x, int y, int cx, int cy) {
     const QFontMetrics fm(font);
-    const int baseX = fm.averageCharWidth();
+    const int baseX = AveCharWidth(fm);
     const int baseY = fm.height();
     // Rounded as the platform's MulDiv does.
     auto mul = [](int v, int base, int div) { return (v * base + div / 2) / div; };

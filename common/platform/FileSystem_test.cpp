@@ -83,7 +83,8 @@ TEST_F(FileSystemTest, CreateFolderCountsAlreadyExistingAsSuccess) {
 
     const IoStatus status = CreateFolder(m_dir / "none/02");
     EXPECT_EQ(status.code, ENOENT);
-    EXPECT_EQ(status.Message(), "mkdir " + (m_dir / "none/02") + ": No such file or directory");
+    EXPECT_EQ(status.step, "mkdir");
+    EXPECT_EQ(status.path, m_dir / "none/02");
 }
 
 TEST_F(FileSystemTest, ReadWholeFileReadsEveryByte) {
@@ -179,7 +180,8 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         InjectWriteFaultForTesting(ENOSPC, after);
         const IoStatus status = ReplaceFileAtomically(m_dir / "05.pla", "new text, longer");
         EXPECT_EQ(status.code, ENOSPC);
-        EXPECT_EQ(status.Message(), "write " + (m_dir / "05.pla") + ": No space left on device");
+        EXPECT_EQ(status.step, "write");
+        EXPECT_EQ(status.path, m_dir / "05.pla");
         EXPECT_EQ(Read(m_dir / "05.pla"), "old text");
         EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"05.pla"});
     }

@@ -10,8 +10,11 @@ struct [[nodiscard]] IoStatus {
     std::string path;  // the path it was attempted on, as the caller gave it
 
     bool ok() const { return code == 0; }
-    std::string Reason() const;   // the system's text for `code`
-    std::string Message() const;  // "<step> <path>: <reason>", or "" on success
+    // Every text below is Japanese (UTF-8) whatever the locale, and "" on success.
+    std::string Reason() const;       // why: "ディスクの空きがありません"; the system's text for rare errors
+    std::string StepText() const;     // what could not be done: "ファイルに書き込めませんでした"
+    std::string Explanation() const;  // "<step text>（<reason>）"
+    std::string Message() const;      // "<path>: <explanation>", or the explanation without a path
 
     [[nodiscard]] static IoStatus Success() { return {}; }
     [[nodiscard]] static IoStatus Failure(int code, std::string step, std::string path);

@@ -124,9 +124,6 @@ bool ParseHead(std::string_view* in, RecoveryEntry* entry) {
 
 std::string g_fallbackForTesting;
 
-IoStatus NotPrivate(int code, const std::string& dir) {
-    return IoStatus::Failure(code, "use recovery folder", dir);
-}
 
 // Whether `dir` can hold diary text: a real folder of the user's own that only the user may
 // enter, made so when it is the user's own but open to others. With `create` it is made when
@@ -142,10 +139,11 @@ IoStatus PrivateFolder(const std::string& dir, bool create) {
         if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return IoStatus::Failure(errno, "mkdir", dir);
         if (lstat(dir.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", dir);
     }
-    if (S_ISLNK(st.st_mode)) return NotPrivate(ELOOP, dir);
-    if (!S_ISDIR(st.st_mode)) return NotPrivate(ENOTDIR, dir);
-    if (st.st_uid != geteuid()) return NotPrivate(EPERM, dir);
-    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0) return NotPrivate(errno, dir);
+    if (S_ISLNK(st.st_mode)) return IoStatus::Failure(ELOOP, "use linked recovery folder", dir);
+    if (!S_ISDIR(st.st_mode)) return IoStatus::Failure(ENOTDIR, "use recovery folder", dir);
+    if (st.st_uid != geteuid()) return IoStatus::Failure(EPERM, "use another's recovery folder", dir);
+    if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
+        return IoStatus::Failure(errno, "use open recovery folder", dir);
     return IoStatus::Success();
 }
 

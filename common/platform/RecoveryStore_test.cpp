@@ -169,7 +169,7 @@ TEST_F(RecoveryStoreTest, ALinkOrAnotherUsersFolderIsPassedOver) {
         if (rename(second.c_str(), (home + "/moved").c_str()) != 0 || symlink(open.c_str(), second.c_str()) != 0)
             return 6;
         const IoStatus none = WriteRecovery("/d/Diary", "2001/03/16.pla", "text");
-        if (none.ok() || none.step != "use recovery folder" || none.code != ELOOP ||
+        if (none.ok() || none.step != "use linked recovery folder" || none.code != ELOOP ||
             none.path != m_dir / "state/Videvuva")
             return 7;
         return 0;

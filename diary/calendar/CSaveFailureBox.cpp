@@ -45,7 +45,11 @@ SaveChoice CSaveFailureBox::AskAfterFailedSave(const FailedWrite& write) {
     EscapeConfirmsDiscard escape(
         write.what == FailedWrite::What::Holidays
             ? QStringLiteral("%1年%2月の休日の変更を破棄しますか？").arg(write.day.year).arg(write.day.month)
-            : QStringLiteral("この変更を破棄しますか？"));
+            : QStringLiteral("%1年%2月%3日の%4の変更を破棄しますか？")
+                  .arg(write.day.year)
+                  .arg(write.day.month)
+                  .arg(write.day.DayNumber())
+                  .arg(QString::fromStdString(write.label)));
     if (write.bCanStay)
         box->setEscapeButton(QMessageBox::Cancel);
     else

@@ -20,12 +20,13 @@ bool SaveOrAsk(const std::function<IoStatus()>& save, const std::function<void()
 }
 
 std::string FailedWriteMessage(const FailedWrite& write) {
-    const std::string year = std::to_string(write.day.year);
-    const std::string month = std::to_string(write.day.month);
-    if (write.what == FailedWrite::What::Holidays)
-        return year + "年" + month + "月の休日を保存できませんでした。\nファイル: " + write.path +
-               "\n理由: " + write.status.Reason();
-    return year + "年" + month + "月" + std::to_string(write.day.DayNumber()) + "日の" + write.label +
-           "を保存できませんでした。\n" + write.status.Message() +
-           "\n\nもう一度試すか、この変更を破棄するか、キャンセルしてこの日の編集を続けてください。";
+    const bool holidays = write.what == FailedWrite::What::Holidays;
+    const std::string month = std::to_string(write.day.year) + "年" + std::to_string(write.day.month) + "月";
+    std::string text = holidays ? month + "の休日"
+                                : month + std::to_string(write.day.DayNumber()) + "日の" + write.label;
+    text += "を保存できませんでした。\nファイル: " + write.path + "\n理由: " + write.status.Explanation() +
+            "\n\n原因を取り除いて［再試行］を押すと、もう一度保存します。\n［破棄］を押すと、" +
+            (holidays ? "この休日の変更" : "このページの変更") + "を捨てます（ファイルは前の内容のままです）。";
+    if (write.bCanStay) text += "\n［キャンセル］を押すと、保存せずにこの日のページに戻ります。";
+    return text;
 }

@@ -48,14 +48,22 @@ TEST(SaveOrAsk, CancelWhereItWasNotOfferedTriesAgain) {
     EXPECT_EQ(asker.asked[0].bytes, "04\r\n");
 }
 
-TEST(FailedWriteMessage, NamesTheDayOrTheMonthTheFileAndTheReason) {
+// The page box and the holiday box are laid out alike: what, the file, the reason with its
+// step, and what each button does; Cancel is named only where it is offered.
+TEST(FailedWriteMessage, NamesTheDayOrTheMonthTheFileTheReasonAndTheButtons) {
     FailedWrite page;
     page.label = "予定";
     page.day = Day(2001, 2, 5);
+    page.path = "2001/02/05.pla";
     page.status = IoStatus::Failure(ENOTDIR, "mkdir", "2001");
-    const std::string p = FailedWriteMessage(page);
-    EXPECT_EQ(p.rfind("2001年2月5日の予定を保存できませんでした。\nmkdir 2001: ", 0), 0u) << p;
-    EXPECT_NE(p.find(page.status.Reason()), std::string::npos);
+    page.bCanStay = true;
+    EXPECT_EQ(FailedWriteMessage(page),
+              "2001年2月5日の予定を保存できませんでした。\n"
+              "ファイル: 2001/02/05.pla\n"
+              "理由: フォルダーを作成できませんでした（途中のフォルダーがフォルダーではありません）\n\n"
+              "原因を取り除いて［再試行］を押すと、もう一度保存します。\n"
+              "［破棄］を押すと、このページの変更を捨てます（ファイルは前の内容のままです）。\n"
+              "［キャンセル］を押すと、保存せずにこの日のページに戻ります。");
 
     FailedWrite holidays;
     holidays.what = FailedWrite::What::Holidays;
@@ -63,7 +71,11 @@ TEST(FailedWriteMessage, NamesTheDayOrTheMonthTheFileAndTheReason) {
     holidays.path = "2001/03.hol";
     holidays.status = IoStatus::Failure(ENOSPC, "write", "2001/.03.hol.XXXXXX");
     EXPECT_EQ(FailedWriteMessage(holidays),
-              "2001年3月の休日を保存できませんでした。\nファイル: 2001/03.hol\n理由: " + holidays.status.Reason());
+              "2001年3月の休日を保存できませんでした。\n"
+              "ファイル: 2001/03.hol\n"
+              "理由: ファイルに書き込めませんでした（ディスクの空きがありません）\n\n"
+              "原因を取り除いて［再試行］を押すと、もう一度保存します。\n"
+              "［破棄］を押すと、この休日の変更を捨てます（ファイルは前の内容のままです）。");
 }
 
 }  // namespace

@@ -150,9 +150,8 @@ void CPageEdit::ApplyReadOnly() {
             setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         }
     }
-    if (readOnly) {
-        emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
-    }
+    EndNote();
+    NoteReadOnly();
 }
 
 void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
@@ -287,9 +286,8 @@ bool CPageEdit::Accepts(const QString& text) {
         const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
                                   ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                   : c;
-        emit statusMessage(QStringLiteral("「%1」(U+%2) はページに保存できない文字のため入力できません")
-                               .arg(QString::fromUcs4(&code, 1),
-                                    QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0')));
+        emit statusMessage(QStringLiteral("「%1」はページに保存できない文字のため、入力できません")
+                               .arg(QString::fromUcs4(&code, 1)));
         return false;
     }
     return true;
@@ -297,8 +295,22 @@ bool CPageEdit::Accepts(const QString& text) {
 
 void CPageEdit::NoteReadOnly() {
     if (m_page.IsReadOnly()) {
-        emit statusMessage(QString::fromStdString(m_page.ReadOnlyReason()));
+        m_strNote = QString::fromStdString(m_page.ReadOnlyNote());
+        emit statusMessage(m_strNote);
     }
+}
+
+// The note speaks of this page: it goes when the page shows another day or loses the focus.
+void CPageEdit::EndNote() {
+    if (m_strNote.isEmpty()) return;
+    emit statusNoteEnded(m_strNote);
+    m_strNote.clear();
+}
+
+void CPageEdit::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    // A menu or a box over the window is no leaving of the page.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) EndNote();
 }
 
 void CPageEdit::focusInEvent(QFocusEvent* event) {

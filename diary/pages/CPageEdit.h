@@ -42,7 +42,7 @@ public:
     void ClearPage();
 
     bool IsModified() const;
-    // The note a read-only page gives when it gets the focus.
+    // The note a read-only page gives when it is loaded and when it gets the focus.
     void NoteReadOnly();
     const PageDocument& page() const { return m_page; }
 
@@ -55,9 +55,12 @@ signals:
     void statusMessage(const QString& text);
     // A changed page was written to its file (page().path()).
     void pageWritten();
+    // The read-only note `text` given before no longer holds (another day, the focus elsewhere).
+    void statusNoteEnded(const QString& text);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -74,10 +77,12 @@ private:
     void ShowEmpty();
     void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();
+    void EndNote();
 
     int m_nKind = 0;
     int m_nRow = 0;
     PageDocument m_page;
+    QString m_strNote;  // the read-only note given and not yet ended
 };
 
 // The six page edits by kind * 3 + row, and the one that last had the keyboard focus (null

@@ -1,11 +1,13 @@
 #include "diary/pages/PageDocument.h"
 
 #include "diary/pages/PageFile.h"
+#include "diary/pages/PaneKind.h"
 
 #include <cerrno>
 
 bool PageDocument::LoadPage(const CalDate& day, const char* ext, const TextRoom& room) {
     m_day = day;
+    m_nKind = std::string_view(ext) == PaneExtension(KindDiary) ? KindDiary : KindPlans;
     m_strPath = PagePath(day, ext);
     return Read(room);
 }
@@ -32,8 +34,13 @@ bool PageDocument::Read(const TextRoom& room) {
         return false;
     }
     // Something is there that could not be read: an edit must not replace it unseen.
-    m_text.SetUnreadable(status.Message());
+    m_text.SetUnreadable(status.Explanation());
     return true;
+}
+
+std::string PageDocument::ReadOnlyNote() const {
+    if (!IsReadOnly()) return {};
+    return PageTitle(m_day.year, m_day.month, m_day.DayNumber(), m_nKind) + "は、" + m_text.ReadOnlyReason();
 }
 
 void PageDocument::Clear() {

@@ -42,6 +42,8 @@ public:
     const CalDate& day() const { return m_day; }
     bool IsReadOnly() const { return m_text.IsReadOnly(); }
     const std::string& ReadOnlyReason() const { return m_text.ReadOnlyReason(); }
+    // The status-bar note of a read-only page, naming its day and kind: "2001年3月15日の予定は、…".
+    std::string ReadOnlyNote() const;
     std::size_t EditLength() const { return m_text.EditLength(); }
     const PageText& text() const { return m_text; }
 
@@ -50,6 +52,7 @@ private:
 
     std::string m_strPath;
     CalDate m_day;
+    int m_nKind = 0;
     bool m_bFileExisted = false;
     FileStamp m_stamp;
     PageText m_text;

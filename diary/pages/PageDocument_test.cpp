@@ -148,9 +148,10 @@ TEST_F(PageDocumentTest, SomethingUnreadableWhereThePageShouldBeIsReadOnly) {
         const char* reason;  // part of the read-only reason
     };
     const Case cases[] = {
-        {"folder", [] { fs::create_directories("2001/02/05.pla"); }, "read folder"},
-        {"FIFO", [] { mkfifo("2001/02/05.pla", 0600); }, "read FIFO"},
-        {"link to the zero device", [] { fs::create_symlink("/dev/zero", "2001/02/05.pla"); }, "read device"},
+        {"folder", [] { fs::create_directories("2001/02/05.pla"); }, "（ファイルではなくフォルダーです）"},
+        {"FIFO", [] { mkfifo("2001/02/05.pla", 0600); }, "（通常のファイルではなく、名前付きパイプです）"},
+        {"link to the zero device", [] { fs::create_symlink("/dev/zero", "2001/02/05.pla"); },
+         "（通常のファイルではなく、デバイスです）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +163,8 @@ TEST_F(PageDocumentTest, SomethingUnreadableWhereThePageShouldBeIsReadOnly) {
         EXPECT_TRUE(doc.LoadPage(Day(2001, 2, 5), "pla"));
         EXPECT_TRUE(doc.IsReadOnly());
         EXPECT_EQ(doc.text().Cause(), ReadOnlyCause::Unreadable);
-        EXPECT_NE(doc.ReadOnlyReason().find(c.reason), std::string::npos) << doc.ReadOnlyReason();
+        EXPECT_EQ(doc.ReadOnlyNote(), "2001年2月5日の予定は、ファイルを読めないため、読み取り専用です: "
+                                      "ファイルを読み込めませんでした" + std::string(c.reason));
         EXPECT_TRUE(doc.text().EditText().empty());
         EXPECT_FALSE(doc.SavePage(u"x").ok());
         EXPECT_EQ(fs::symlink_status("2001/02/05.pla").type(), before.type());

@@ -1,6 +1,7 @@
 #include "diary/pages/PageFile.h"
 
 #include "common/platform/FileSystem.h"
+#include "diary/pages/PaneKind.h"
 
 int g_bIndexStale = 1;
 
@@ -72,4 +73,10 @@ IoStatus WritePageFile(const std::string& path, std::string_view bytes) {
         }
     }
     return ReplaceFileAtomically(path, bytes);
+}
+
+std::string PageTitle(int year, int month, int dayNumber, int kind) {
+    std::string label = PaneLabel(kind);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    return std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(dayNumber) + "日の" + label;
 }

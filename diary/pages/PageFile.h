@@ -12,6 +12,9 @@
 // the path, the month folder the first 7.
 std::string PagePath(const CalDate& day, const char* ext);
 
+// What the user calls a page: "2001年3月15日の予定" (UTF-8; the day number, not the position).
+std::string PageTitle(int year, int month, int dayNumber, int kind);
+
 // 1 at start; set by every save of a changed page, cleared by the search when it rebuilds
 // its list of days.
 extern int g_bIndexStale;

@@ -44,19 +44,20 @@ RecoveryTarget RecoveryTargetOf(const std::string& relPath) {
 }
 
 std::string RecoveryTitle(const RecoveryTarget& target) {
-    const std::string ym = std::to_string(target.year) + "年" + std::to_string(target.month) + "月";
-    if (target.holidays) return ym + "の休日";
-    std::string label = PaneLabel(target.kind);
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    return ym + std::to_string(target.day) + "日の" + label;
+    if (target.holidays) return std::to_string(target.year) + "年" + std::to_string(target.month) + "月の休日";
+    return PageTitle(target.year, target.month, target.day, target.kind);
 }
 
-bool FileChangedSinceRecovery(const RecoveryEntry& entry) {
+bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable) {
     FileStamp stamp;
     if (entry.base.known && GetFileStamp(entry.relPath, &stamp).ok() && stamp == entry.base) return false;
     std::string now;
-    const IoStatus read = ReadWholeFile(entry.relPath, &now);
-    if (!read.ok()) return read.code != ENOENT && read.code != ENOTDIR;
+    IoStatus read = ReadWholeFile(entry.relPath, &now);
+    if (!read.ok()) {
+        if (read.code == ENOENT || read.code == ENOTDIR) return false;
+        if (unreadable) *unreadable = std::move(read);
+        return true;
+    }
     std::string kept;
     return !ReadRecoveryText(entry, &kept).ok() || now != kept;
 }

@@ -26,8 +26,9 @@ std::string RecoveryTitle(const RecoveryTarget& target);
 
 // Whether the data file was written after the copy was made and now holds something else than
 // the copy: saving the copy would then replace that. A file just as the copy knew it, or
-// missing, or holding the copy's text already, is no such change.
-bool FileChangedSinceRecovery(const RecoveryEntry& entry);
+// missing, or holding the copy's text already, is no such change. A file that is there but
+// cannot be read counts as changed; then *unreadable, when given, says why.
+bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable = nullptr);
 
 // Writes the copy's text to its file below the working directory (the data folder), making
 // the year and month folders as a save does, then removes the copy.

@@ -74,6 +74,12 @@ TEST_F(PageRecoveryFiles, SavingPutsTheTextIntoItsFileAndDropsTheCopy) {
     }
     EXPECT_EQ(TestDir::ReadBytes(m_dir / "2001/03/15.pla"), "kept text");
     EXPECT_EQ(TestDir::ReadBytes(m_dir / "2002/04.hol"), "04\r\n");
+    // A file that is there but cannot be read differs, and says why.
+    RecoveryEntry year = kept[2];
+    year.relPath = "2002";
+    IoStatus why;
+    EXPECT_TRUE(FileChangedSinceRecovery(year, &why));
+    EXPECT_EQ(why.code, EISDIR);
     EXPECT_EQ(SaveRecoveredText(kept[0]).code, EINVAL);
     EXPECT_EQ(TestDir::ReadBytes(m_dir / "../outside.pla"), "");
     kept = Kept();

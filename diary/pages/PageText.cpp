@@ -300,7 +300,7 @@ void PageText::SetNew() {
 void PageText::SetUnreadable(std::string reason) {
     SetNew();
     m_cause = ReadOnlyCause::Unreadable;
-    m_strReason = "このページのファイルを読めないため、読み取り専用です: " + reason;
+    m_strReason = "ファイルを読めないため、読み取り専用です: " + reason;
 }
 
 std::size_t PageText::SetFileBytes(std::string fileBytes, char16_t* out) {
@@ -317,12 +317,12 @@ std::size_t PageText::SetFileBytes(std::string fileBytes, char16_t* out) {
     m_dominant = decoded.dominant;
     if (nul != std::string::npos) {
         m_cause = ReadOnlyCause::HasNul;
-        m_strReason = "このページは " + DecimalText(nul) +
-                      " バイト目に NUL を含むため、その手前までを読み取り専用で表示しています";
+        m_strReason = "ファイルの " + DecimalText(nul + 1) +
+                      " バイト目に NUL 文字があるため、その手前までを読み取り専用で表示しています";
     } else if (m_bHasBadBytes) {
         m_cause = ReadOnlyCause::NotCp932;
-        m_strReason = "このページは " + DecimalText(decoded.firstBad) +
-                      " バイト目からコードページ 932 の文字として読めないため、読み取り専用です";
+        m_strReason = "ファイルの " + DecimalText(decoded.firstBad + 1) +
+                      " バイト目がシフトJISの文字として読めないため、読み取り専用です";
     }
     // Nothing needs the bytes of a page with one kind of line end when encoding its text gives
     // them back, nor when it is read-only: it is never stored, and its offsets follow from its

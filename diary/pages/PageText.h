@@ -34,7 +34,7 @@ public:
     // into `out` when given, which has room for fileBytes.size() units (an edit text is never
     // longer than its bytes), and only measured otherwise. Returns EditLength().
     std::size_t SetFileBytes(std::string fileBytes, char16_t* out = nullptr);
-    // A page file that exists but could not be read: shown empty and read-only.
+    // A page file that exists but could not be read (`reason`, Japanese): shown empty and read-only.
     void SetUnreadable(std::string reason);
 
     // Pages of this many bytes or more may keep no bytes (see above).
@@ -52,7 +52,8 @@ public:
 
     bool IsReadOnly() const { return m_cause != ReadOnlyCause::None; }
     ReadOnlyCause Cause() const { return m_cause; }
-    // Why the page is read-only, as a short note for the status bar (UTF-8); "" otherwise.
+    // Why the page is read-only (UTF-8), to follow the page's name and "は、"; "" otherwise.
+    // Byte positions count from 1, as a user counts.
     const std::string& ReadOnlyReason() const { return m_strReason; }
     LineEnd DominantLineEnd() const { return m_dominant; }
 

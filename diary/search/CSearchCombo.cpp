@@ -105,7 +105,7 @@ bool CSearchCombo::IsAcceptableText(const QString& text, QString* note) {
             // A surrogate pair is one character: show both halves.
             const auto at = static_cast<qsizetype>(bad);
             const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size();
-            *note = QStringLiteral("「%1」はコードページ 932 にない文字のため、検索文字列に使えません")
+            *note = QStringLiteral("「%1」はページに保存できない文字のため、検索文字列に使えません")
                         .arg(text.mid(at, pair ? 2 : 1));
         }
         return false;

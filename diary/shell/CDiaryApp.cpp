@@ -63,7 +63,7 @@ bool CDiaryApp::InitInstance() {
     // Before any box: Qt's own texts (buttons, the edits' menus) in Japanese too.
     if (!m_pQtJapanese) m_pQtJapanese = InstallQtJapanese();
     if (!ReadCurrentDirectory()) {
-        ErrorBox(nullptr, QStringLiteral("作業フォルダを読み取れないため、起動できません。"));
+        ErrorBox(nullptr, QStringLiteral("起動したフォルダー（データフォルダー）の場所を読み取れないため、Videvuva を起動できません。"));
         m_bFailed = true;
         return false;
     }
@@ -80,7 +80,7 @@ bool CDiaryApp::InitInstance() {
     m_pMainWnd = std::make_unique<CMainFrame>();
     if (!m_pMainWnd->LoadFrame()) {
         m_pMainWnd.reset();
-        ErrorBox(nullptr, QStringLiteral("メインウィンドウを作成できないため、終了します。"));
+        ErrorBox(nullptr, QStringLiteral("ウィンドウを作成できないため、Videvuva を終了します。"));
         m_bFailed = true;
         return false;
     }
@@ -119,9 +119,11 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
         // The lock cannot be made at all: the user is told once, then the program runs without
         // the protection.
         MakeDiaryBox(QMessageBox::Warning, QStringLiteral("lockWarning"),
-                     QStringLiteral("このデータフォルダの二重起動を防ぐロックを作成できませんでした。\n"
-                                    "同じフォルダで Videvuva を同時に二つ使うと、後から閉じた方がもう一方の"
-                                    "ページを上書きします。\n理由: %1")
+                     QStringLiteral("このデータフォルダーで Videvuva が二つ同時に動くのを防ぐロックを"
+                                    "作成できませんでした。\n"
+                                    "同じフォルダーで Videvuva を二つ同時に使うと、後から閉じた方が、もう一方で書いた"
+                                    "ページを上書きします。ほかに Videvuva が動いていないことを確かめてから使ってください。\n"
+                                    "理由: %1")
                          .arg(QString::fromStdString(m_hMutex.status().Message())),
                      {QMessageBox::Ok}, nullptr)
             ->exec();

@@ -183,6 +183,7 @@ bool CMainFrame::CreateClient() {
     for (CPageEdit* edit : g_pPageEdit) {
         if (!edit) continue;
         connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
+        connect(edit, &CPageEdit::statusNoteEnded, this, &CMainFrame::EndStatusNote);
         m_pJournal->Watch(edit);
     }
     return m_wndSplitter->count() == 3 &&
@@ -601,6 +602,13 @@ void CMainFrame::WatchFocusWidget(QWidget* widget) {
 void CMainFrame::ShowStatusNote(const QString& text) {
     m_strNote = text;
     m_pNoteTimer->start(kStatusNoteMs);
+    FitStatusNote();
+}
+
+void CMainFrame::EndStatusNote(const QString& text) {
+    if (text != m_strNote) return;  // a later note stays
+    m_strNote.clear();
+    m_pNoteTimer->stop();
     FitStatusNote();
 }
 

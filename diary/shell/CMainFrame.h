@@ -138,6 +138,8 @@ private:
     void OnClipboardChanged();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
+    // Takes the note `text` away, if it is still the one shown.
+    void EndStatusNote(const QString& text);
     void FitStatusNote();
     void UpdateLockPanes();
     bool OnWheel(QWheelEvent* event);

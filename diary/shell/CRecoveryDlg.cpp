@@ -109,16 +109,21 @@ void CRecoveryDlg::OnSave() {
     if (row < 0) return;
     const RecoveryEntry& e = m_entries[static_cast<std::size_t>(row)];
     const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
-    if (FileChangedSinceRecovery(e)) {
-        const auto ask = MakeDiaryBox(
-            QMessageBox::Warning, QStringLiteral("recoveryReplaceBox"),
-            QStringLiteral("%1は、その後に別の内容で保存されています。\n残っていた内容で置き換えますか？").arg(title),
-            {QMessageBox::No, QMessageBox::Yes}, this);
+    if (IoStatus unreadable; FileChangedSinceRecovery(e, &unreadable)) {
+        const QString question =
+            unreadable.ok()
+                ? QStringLiteral("%1は、その後に別の内容で保存されています。\n残っていた内容で置き換えますか？").arg(title)
+                : QStringLiteral("%1のファイルを読めないため、残っていた内容と比べられません。\n理由: %2\n"
+                                 "残っていた内容で置き換えますか？")
+                      .arg(title, QString::fromStdString(unreadable.Explanation()));
+        const auto ask = MakeDiaryBox(QMessageBox::Warning, QStringLiteral("recoveryReplaceBox"), question,
+                                      {QMessageBox::No, QMessageBox::Yes}, this);
         if (ask->exec() != QMessageBox::Yes) return;
     }
     const IoStatus status = SaveRecoveredText(e);
     if (!status.ok()) {
-        Failed(QStringLiteral("%1を保存できませんでした。\n%2").arg(title, QString::fromStdString(status.Message())));
+        Failed(QStringLiteral("%1を保存できませんでした。\nファイル: %2\n理由: %3")
+                   .arg(title, QString::fromStdString(e.relPath), QString::fromStdString(status.Explanation())));
         return;
     }
     m_bSavedAny = true;

@@ -179,7 +179,7 @@ private slots:
         AnswerModalBox(QStringLiteral("errorBox"), QMessageBox::Ok, &text);
         QVERIFY(!app.InitInstance());
         QVERIFY(app.MainFrame() == nullptr);
-        QVERIFY(text.contains(QStringLiteral("メインウィンドウ")));
+        QVERIFY(text.contains(QStringLiteral("ウィンドウを作成できない")));
         for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!w->isVisible());
         QCOMPARE(app.ExitInstance(), 1);
         QVERIFY(!InstanceLock::IsHeld("VIDEVUVA"));

@@ -7,6 +7,7 @@
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PaneKind.h"
 #include "diary/search/CSearchCombo.h"
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CDateEdit.h"
@@ -324,7 +325,7 @@ private slots:
         QTest::addColumn<QByteArray>("page");  // null: a folder where the page file should be
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("shown");  // "whole", "sentence" or, with no room for that, "cut"
-        QTest::newRow("NUL") << QByteArray("abc\0def", 7) << 800 << "whole";
+        QTest::newRow("NUL") << QByteArray("abc\0def", 7) << 1000 << "whole";
         QTest::newRow("unreadable") << QByteArray() << 700 << "sentence";
         QTest::newRow("unreadable, narrow window") << QByteArray() << 420 << "cut";
     }
@@ -355,6 +356,36 @@ private slots:
         QVERIFY(QFontMetrics(pane->font()).horizontalAdvance(pane->text()) <= pane->contentsRect().width());
         auto* firstIndicator = m_frame->findChild<QLabel*>(QStringLiteral("indicator%1").arg(ID_INDICATOR_KANA));
         QVERIFY(pane->geometry().right() < firstIndicator->geometry().left());
+    }
+
+    // A read-only note names the day and the kind of its page, counts bytes from 1, and goes
+    // when that page is left: the focus elsewhere, or the page showing another day.
+    void readOnlyNoteNamesItsPageAndGoesWithIt() {
+        const QString path = m_env->data(QStringLiteral("2001/03/14.dia"));
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03"))));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("ab\xff" "cd") == 5);
+        file.close();
+        QVERIFY(Start());
+        auto* pane = m_frame->findChild<QLabel*>(QStringLiteral("messagePane"));
+        const QString note = QStringLiteral("2001年3月14日の日記は、ファイルの 3 バイト目がシフトJISの文字として"
+                                            "読めないため、読み取り専用です");
+        QCOMPARE(pane->toolTip(), note);
+        const QString idle = QStringLiteral("ﾍﾙﾌﾟを表示するには [F11] を押してください");
+
+        m_frame->CommandAction(ID_MOVE_NEXT_DAY)->trigger();
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));
+        QCOMPARE(pane->text(), idle);
+        QVERIFY(pane->toolTip().isEmpty());
+
+        m_frame->CommandAction(ID_MOVE_PREV_DAY)->trigger();
+        QCOMPARE(pane->toolTip(), note);
+        CPageEdit* readOnly = g_pPageEdit[KindDiary * 3 + 0];
+        readOnly->setFocus();
+        QTRY_VERIFY(readOnly->hasFocus());
+        QCOMPARE(pane->toolTip(), note);
+        g_pPageEdit[KindPlans * 3 + 1]->setFocus();
+        QTRY_COMPARE(pane->text(), idle);
     }
 
     void menuTextsAndStates() {

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(folder, QStringLiteral("Backup"));
         QCOMPARE(question, m_other + QStringLiteral(" へ日記データをエクスポートします"));
         QCOMPARE(report, QStringLiteral("エクスポートが終わりました。\nコピーしたファイル: 2 件\n"
-                                        "スキップしたファイル: 0 件\nコピーできなかったファイル: 0 件"));
+                                        "飛ばしたファイル: 0 件\nコピーできなかったファイル: 0 件"));
         QCOMPARE(ShellTestEnv::ReadAll(m_other + QStringLiteral("/2001/03/15.pla")), QByteArray("plans"));
         QCOMPARE(ShellTestEnv::ReadAll(m_other + QStringLiteral("/2001/03.hol")), QByteArray("04\r\n"));
         QVERIFY(!QFile::exists(m_other + QStringLiteral("/notes.txt")));
@@ -205,8 +205,8 @@ private slots:
         timer->start();
         m_frame->CommandAction(ID_FILE_EXPORT)->trigger();
 
-        QVERIFY2(label.startsWith(QStringLiteral("ファイルをコピーしています (")), qPrintable(label));
-        QVERIFY(label.endsWith(QStringLiteral(" / 336)")));
+        QVERIFY2(label.startsWith(QStringLiteral("ファイルをコピーしています（")), qPrintable(label));
+        QVERIFY(label.endsWith(QStringLiteral(" / 336 件）")));
         QVERIFY2(report.startsWith(QStringLiteral("エクスポートを中止しました。\nコピーしたファイル: ")),
                  qPrintable(report));
         int copied = 0;

@@ -73,14 +73,14 @@ bool CDataTransfer::Progress(std::size_t nDone, std::size_t nTotal) {
     }
     if (nDone == nTotal) {
         // The copies go in place now, flushed to disk first: no Cancel any more.
-        m_pProgress->setLabelText(QStringLiteral("コピーしたファイルをディスクに書き込んでいます (%1 件)").arg(nTotal));
+        m_pProgress->setLabelText(QStringLiteral("コピーしたファイルをディスクに書き込んでいます（%1 件）").arg(nTotal));
         m_pProgress->setCancelButton(nullptr);
         m_pProgress->setValue(m_pProgress->maximum());
         return true;
     }
     if (m_sinceUpdate.elapsed() >= g_progressStepMs) {
         m_sinceUpdate.restart();
-        m_pProgress->setLabelText(QStringLiteral("ファイルをコピーしています (%1 / %2)").arg(nDone).arg(nTotal));
+        m_pProgress->setLabelText(QStringLiteral("ファイルをコピーしています（%1 / %2 件）").arg(nDone).arg(nTotal));
         // Once the dialog shows, this also handles the window's events, a click on Cancel among them.
         m_pProgress->setValue(static_cast<int>(std::min<std::size_t>(nDone, INT_MAX)));
     }

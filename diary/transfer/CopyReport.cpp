@@ -4,7 +4,7 @@ std::string ReportText(const CopyReport& report, bool bImport, std::size_t nMaxR
     const char* what = bImport ? "インポート" : "エクスポート";
     std::string text = std::string(what) + (report.bCancelled ? "を中止しました。\n" : "が終わりました。\n");
     text += "コピーしたファイル: " + std::to_string(report.nCopied) + " 件\n";
-    text += "スキップしたファイル: " + std::to_string(report.nSkipped) + " 件";
+    text += "飛ばしたファイル: " + std::to_string(report.nSkipped) + " 件";
     if (report.nSkipped > 0) text += "（コピー先と同じファイル）";
     text += "\n";
     if (report.bCancelled)

@@ -18,19 +18,17 @@ TEST(CopyReportText, CancelAndFailuresWithTheirReasons) {
     report.failures.push_back(IoStatus::Failure(ENOENT, "open", "/home/u/Diary/2003/01/01.pla"));
     EXPECT_EQ(ReportText(report, true, 2), "インポートを中止しました。\n"
                                            "コピーしたファイル: 3 件\n"
-                                           "スキップしたファイル: 0 件\n"
+                                           "飛ばしたファイル: 0 件\n"
                                            "中止したためコピーしなかったファイル: 7 件\n"
                                            "コピーできなかったファイル: 12 件\n"
                                            "\n"
-                                           "write /media/usb/2001/03/15.dia: " +
-                                               IoStatus::Failure(ENOSPC, "", "").Reason() +
-                                               "\n"
-                                               "mkdir /media/usb/2002: " +
-                                               IoStatus::Failure(EACCES, "", "").Reason() +
-                                               "\n"
-                                               "ほか 1 件");
+                                           "/media/usb/2001/03/15.dia: ファイルに書き込めませんでした"
+                                           "（ディスクの空きがありません）\n"
+                                           "/media/usb/2002: フォルダーを作成できませんでした"
+                                           "（アクセスする権限がありません）\n"
+                                           "ほか 1 件");
     const std::string reasons = ReportReasons(report);
-    EXPECT_NE(reasons.find("open /home/u/Diary/2003/01/01.pla: "), std::string::npos);
+    EXPECT_NE(reasons.find("/home/u/Diary/2003/01/01.pla: ファイルを開けませんでした"), std::string::npos);
     EXPECT_EQ(std::count(reasons.begin(), reasons.end(), '\n'), 3);
 }
 

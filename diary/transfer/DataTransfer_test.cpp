@@ -118,7 +118,7 @@ TEST_F(DataTransferTest, TheReportSaysWhatWasDone) {
     ExportDiary(sink);
     EXPECT_EQ(sink.reportText, "エクスポートが終わりました。\n"
                                "コピーしたファイル: 2 件\n"
-                               "スキップしたファイル: 0 件\n"
+                               "飛ばしたファイル: 0 件\n"
                                "コピーできなかったファイル: 0 件");
 
     // Through a link to the data folder: all skipped.
@@ -127,7 +127,7 @@ TEST_F(DataTransferTest, TheReportSaysWhatWasDone) {
     ImportDiary(sink);
     EXPECT_EQ(sink.reportText, "インポートが終わりました。\n"
                                "コピーしたファイル: 0 件\n"
-                               "スキップしたファイル: 2 件（コピー先と同じファイル）\n"
+                               "飛ばしたファイル: 2 件（コピー先と同じファイル）\n"
                                "コピーできなかったファイル: 0 件");
 }
 

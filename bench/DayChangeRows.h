@@ -4,7 +4,7 @@
 // the three days of the rows for each of its days with their page paths, and the page core's
 // day change (six pages loaded). Header only.
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/PageDocument.h"
 #include "diary/pages/PageFile.h"

@@ -8,7 +8,7 @@
 //   Placement/Write       the six keys written with new values, as at a close
 // Each round runs the four in that order; the medians and their ratios are printed.
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/shell/Placement.h"
 
 #include <algorithm>

@@ -16,13 +16,13 @@
 //
 // The program runs itself with --child=page|plain --day=D --text=FILE --type=0|1 for each
 // measurement; the page of bytes that are not code page 932 is read-only, and not typed into.
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PageText.h"
-#include "diary/pages/PlainPageEdit.h"
+#include "testing/CPlainPageEdit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -75,7 +75,7 @@ int Child(bool page, int day, const std::string& textFile, bool type, int argc, 
     if (page) {
         edit = std::make_unique<CPageEdit>();
     } else {
-        edit = std::make_unique<PlainPageEdit>();
+        edit = std::make_unique<CPlainPageEdit>();
     }
     edit->setFont(DiaryGothicFont(9));
     edit->resize(300, 220);

@@ -8,7 +8,7 @@
 // Pages: XLine (no break opportunity), ProseLine (the floor), ProseLines.
 // The ratios against the prose line are printed at the end.
 #include "bench/RatioReporter.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/CPageEdit.h"

@@ -5,7 +5,7 @@
 #include "common/platform/InstanceLock.h"
 #include "res/setup/CSetupResources.h"
 #include "setup/CAboutDlg.h"
-#include "setup/DdeSocket.h"
+#include "setup/dde/DdeSocket.h"
 #include "setup/DdeSocketTransport.h"
 #include "setup/FileInstall.h"
 #include "setup/MenuServiceProcess.h"

@@ -1,7 +1,7 @@
 #include "setup/DdeConversation.h"
 
 #include "res/setup/SetupResources.h"
-#include "setup/DdeSocketServer.h"
+#include "setup/dde/DdeSocketServer.h"
 #include "setup/ProgramGroup.h"
 #include "setup/SetupFile.h"
 

@@ -1,7 +1,7 @@
 #include "setup/DdeSocketTransport.h"
 
 #include "common/platform/FileSystem.h"
-#include "setup/DdeSocket.h"
+#include "setup/dde/DdeSocket.h"
 
 #include <poll.h>
 #include <sys/socket.h>

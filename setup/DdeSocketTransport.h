@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/DdeTransport.h"
+#include "setup/dde/DdeTransport.h"
 
 #include <string>
 #include <vector>

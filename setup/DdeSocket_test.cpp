@@ -1,8 +1,8 @@
-#include "setup/DdeSocket.h"
-#include "setup/DdeSocketServer.h"
+#include "setup/dde/DdeSocket.h"
+#include "setup/dde/DdeSocketServer.h"
 #include "setup/DdeSocketTransport.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "setup/DdeConversation.h"
 #include "setup/ProgramGroup.h"
 

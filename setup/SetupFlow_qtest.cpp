@@ -5,11 +5,11 @@
 #include "common/folder/CFolderDlg.h"
 
 #include "common/platform/InstanceLock.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/VersionStamp.h"
 #include "res/setup/CSetupResources.h"
-#include "setup/DdeSocket.h"
-#include "setup/SetupTestSupport.h"
+#include "setup/dde/DdeSocket.h"
+#include "testing/SetupTestSupport.h"
 #include "setup/menu/DesktopMenu.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "setup/SetupPaths.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/VerInstallFile.h"
 #include "setup/FileInstall.h"
 

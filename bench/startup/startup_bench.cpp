@@ -9,7 +9,7 @@
 // The platform is Qt's: offscreen (the default), or xcb for a real X server (DISPLAY is passed
 // on). The programs default to the build tree's: diary/shell/videvuva and
 // bench/startup/six_edit_window, found from this program's own place.
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "tools/datagen/DataGenerator.h"
 
 #include <fcntl.h>

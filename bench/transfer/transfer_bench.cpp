@@ -9,7 +9,7 @@
 // The destinations are removed and their file system flushed, untimed, before every run, so
 // that no run pays for another's leftovers.
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/transfer/CopyTree.h"
 #include "tools/datagen/DataGenerator.h"
 

@@ -71,7 +71,9 @@ void CFolderDlg::createControls() {
     m_tree->setColumnCount(1);
     m_tree->setRootIsDecorated(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The column is as wide as the names it shows (the tree scrolls sideways for a long one), but
+    // measured once after each change of the tree rather than at each step of it.
+    m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
     m_tree->header()->setStretchLastSection(false);
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &CFolderDlg::OnItemExpanded);
@@ -109,7 +111,10 @@ void CFolderDlg::OnInitDialog() {
     else
         (void)ListDrives(&drives);  // no mount table: no drives, and no message
     const char* home = std::getenv("HOME");
+    m_bFilling = true;
     m_browser.Init(drives, home ? home : "");
+    m_bFilling = false;
+    TreeChanged();
     if (QTreeWidgetItem* current = m_tree->currentItem()) m_tree->scrollToItem(current);
     // The first tab stop has the focus, as in every dialog of the program.
     if (auto* ok = findChild<QPushButton*>(QStringLiteral("folderOk"))) ok->setFocus(Qt::OtherFocusReason);
@@ -121,15 +126,34 @@ void CFolderDlg::accept() {
 }
 
 void CFolderDlg::OnItemExpanded(QTreeWidgetItem* item) {
-    if (m_bRefusing || m_browser.OnItemExpanding(item, true)) return;
-    // The tree has already opened the item: close it again, quietly.
-    m_bRefusing = true;
-    item->setExpanded(false);
-    m_bRefusing = false;
+    if (m_bRefusing) return;
+    if (!m_browser.OnItemExpanding(item, true)) {
+        // The tree has already opened the item: close it again, quietly.
+        JoinPending();
+        m_bRefusing = true;
+        item->setExpanded(false);
+        m_bRefusing = false;
+    }
+    TreeChanged();
 }
 
 void CFolderDlg::OnItemCollapsed(QTreeWidgetItem* item) {
-    if (!m_bRefusing) m_browser.OnItemExpanding(item, false);
+    if (m_bRefusing) return;
+    m_browser.OnItemExpanding(item, false);
+    TreeChanged();
+}
+
+void CFolderDlg::TreeChanged() {
+    if (m_bFilling) return;
+    JoinPending();
+    m_tree->resizeColumnToContents(0);
+}
+
+void CFolderDlg::JoinPending() const {
+    if (m_pendingOwner == nullptr) return;
+    m_pendingOwner->addChildren(m_pending);
+    m_pending.clear();
+    m_pendingOwner = nullptr;
 }
 
 bool CFolderDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -143,11 +167,29 @@ bool CFolderDlg::eventFilter(QObject* watched, QEvent* event) {
 
 FolderItem CFolderDlg::InsertItem(FolderItem parent, const std::string& text, FolderPicture picture) {
     QTreeWidgetItem* owner = parent ? Item(parent) : m_tree->invisibleRootItem();
-    auto* item = new QTreeWidgetItem(owner);
+    // Filled before it joins the tree: each change of an item in the tree is news to the view.
+    auto* item = new QTreeWidgetItem;
     const QByteArray name = QByteArray::fromStdString(text);
     item->setText(0, QFile::decodeName(name));
     item->setData(0, kNameRole, name);
-    if (!text.empty()) {
+    if (!text.empty()) item->setIcon(0, PictureIcon(picture));
+    if (owner->treeWidget() == nullptr) {
+        // Below a pending item: not in the tree yet, so the view hears nothing of it.
+        owner->addChild(item);
+    } else {
+        // The children of an item in the tree join it in one step, at the next question.
+        if (owner != m_pendingOwner) JoinPending();
+        m_pendingOwner = owner;
+        m_pending.append(item);
+    }
+    return item;
+}
+
+// The style decodes its images again at each standardIcon call, which would cost more than all
+// else at the opening of a large folder: every item shares one icon for each picture.
+const QIcon& CFolderDlg::PictureIcon(FolderPicture picture) {
+    QIcon& icon = m_pictures[static_cast<std::size_t>(picture)];
+    if (icon.isNull()) {
         QStyle::StandardPixmap pixmap = QStyle::SP_DirIcon;
         switch (picture) {
         case FolderPicture::HardDisk: pixmap = QStyle::SP_DriveHDIcon; break;
@@ -155,41 +197,49 @@ FolderItem CFolderDlg::InsertItem(FolderItem parent, const std::string& text, Fo
         case FolderPicture::Cd: pixmap = QStyle::SP_DriveCDIcon; break;
         case FolderPicture::Folder: break;
         }
-        item->setIcon(0, style()->standardIcon(pixmap));
+        icon = style()->standardIcon(pixmap);
     }
-    return item;
+    return icon;
 }
 
 void CFolderDlg::DeleteItem(FolderItem item) {
+    JoinPending();
     QTreeWidgetItem* owner = Item(item)->parent() ? Item(item)->parent() : m_tree->invisibleRootItem();
     std::unique_ptr<QTreeWidgetItem> gone(owner->takeChild(owner->indexOfChild(Item(item))));
 }
 
 FolderItem CFolderDlg::GetParentItem(FolderItem item) const {
+    JoinPending();
     return Item(item)->parent();
 }
 
 FolderItem CFolderDlg::GetChildItem(FolderItem item) const {
+    JoinPending();
     return Item(item)->childCount() > 0 ? Item(item)->child(0) : nullptr;
 }
 
 FolderItem CFolderDlg::GetNextSiblingItem(FolderItem item) const {
+    JoinPending();
     QTreeWidgetItem* owner = Item(item)->parent() ? Item(item)->parent() : m_tree->invisibleRootItem();
     return owner->child(owner->indexOfChild(Item(item)) + 1);
 }
 
 std::string CFolderDlg::GetItemText(FolderItem item) const {
+    JoinPending();
     return Item(item)->data(0, kNameRole).toByteArray().toStdString();
 }
 
 FolderItem CFolderDlg::GetSelectedItem() const {
+    JoinPending();
     return m_tree->currentItem();
 }
 
 void CFolderDlg::SelectItem(FolderItem item) {
+    JoinPending();
     m_tree->setCurrentItem(Item(item));
 }
 
 void CFolderDlg::Expand(FolderItem item) {
+    JoinPending();
     if (!Item(item)->isExpanded()) Item(item)->setExpanded(true);
 }

@@ -5,7 +5,10 @@
 #include "common/folder/FolderDlgVariant.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,10 +62,22 @@ private:
     void Expand(FolderItem item) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    const QIcon& PictureIcon(FolderPicture picture);
+    // Adds the children kept back by InsertItem to their item; the tree is whole again.
+    void JoinPending() const;
+    // After the browser changed the tree: what was kept back joins it, the column fits again.
+    void TreeChanged();
 
     FolderDlgVariant m_variant;
     QTreeWidget* m_tree = nullptr;
+    std::array<QIcon, 4> m_pictures;  // by FolderPicture, taken from the style at first use
+    // New children of one item in the tree, not yet added: one insertion for a whole folder
+    // costs the view a fraction of one for each. Every question to the tree adds them first.
+    mutable QTreeWidgetItem* m_pendingOwner = nullptr;
+    mutable QList<QTreeWidgetItem*> m_pending;
     FolderBrowser m_browser;
     // Set while a refused expansion is folded back, which is no collapse by the user.
     bool m_bRefusing = false;
+    // Set while the opening fills the tree, which is measured once at its end.
+    bool m_bFilling = false;
 };

@@ -1,11 +1,12 @@
 #include "common/folder/CFolderDlg.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -167,6 +168,59 @@ private slots:
         });
         QCOMPARE(dlg.DoModal(), int(QDialog::Accepted));
         QCOMPARE(dlg.m_strFolder, Root("a"));
+    }
+
+    // Every folder shows the same one icon, taken from the style once, not a new one for each
+    // item; a drive shows its type's; the placeholder of a folder not yet opened shows none.
+    void itemsShareOneIconForEachPicture() {
+        fs::create_directories(*m_dir / "d/x");
+        CFolderDlg::SetDrivesForTesting(
+            std::vector<Drive>{{Root("a"), DRIVE_REMOVABLE}, {Root("c"), DRIVE_FIXED}, {Root("d"), DRIVE_FIXED}});
+        CFolderDlg dlg(FolderDlgVariant::Diary());
+        WhenShown([](CFolderDlg* d) {
+            auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("folderTree"));
+            QTreeWidgetItem* c = tree->topLevelItem(1);
+            QCOMPARE(c->childCount(), 5);
+            const QIcon folder = c->child(0)->icon(0);
+            QVERIFY(!folder.isNull());
+            for (int i = 0; i < c->childCount(); ++i) QCOMPARE(c->child(i)->icon(0).cacheKey(), folder.cacheKey());
+            QTreeWidgetItem* windows = c->child(2);
+            QCOMPARE(windows->text(0), QStringLiteral("Windows"));
+            tree->setCurrentItem(windows);
+            QTest::keyClick(tree, Qt::Key_Right);
+            QCOMPARE(Texts(windows), QStringList({QStringLiteral("System")}));
+            QCOMPARE(windows->child(0)->icon(0).cacheKey(), folder.cacheKey());
+            QCOMPARE(tree->topLevelItem(2)->icon(0).cacheKey(), c->icon(0).cacheKey());
+            QVERIFY(tree->topLevelItem(0)->icon(0).cacheKey() != c->icon(0).cacheKey());
+            QVERIFY(c->icon(0).cacheKey() != folder.cacheKey());
+            QVERIFY(c->child(1)->child(0)->icon(0).isNull());  // beta's placeholder
+        });
+        QCOMPARE(dlg.DoModal(), int(QDialog::Rejected));
+    }
+
+    // The column fits the longest name shown, at the opening and after an expansion, so that a
+    // long name scrolls into view sideways instead of being cut.
+    void columnFitsTheLongestName() {
+        const std::string longName(120, 'w');
+        fs::create_directories(*m_dir / ("c/beta/" + longName));
+        CFolderDlg dlg(FolderDlgVariant::Diary());
+        WhenShown([&](CFolderDlg* d) {
+            auto* tree = d->findChild<QTreeWidget*>(QStringLiteral("folderTree"));
+            const int opened = tree->columnWidth(0);
+            QVERIFY(opened < tree->viewport()->width());
+            QTreeWidgetItem* beta = tree->topLevelItem(1)->child(1);
+            tree->setCurrentItem(beta);
+            QTest::keyClick(tree, Qt::Key_Right);
+            QCOMPARE(beta->child(0)->text(0), QString::fromStdString(longName));
+            // The name's own width and the indentation of its two levels.
+            const int needed = tree->fontMetrics().horizontalAdvance(QString::fromStdString(longName)) +
+                               3 * tree->indentation();
+            QVERIFY2(tree->columnWidth(0) >= needed, qPrintable(QString::number(tree->columnWidth(0))));
+            QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+            QTest::keyClick(tree, Qt::Key_Left);
+            QCOMPARE(tree->columnWidth(0), opened);
+        });
+        QCOMPARE(dlg.DoModal(), int(QDialog::Rejected));
     }
 
     void setupKeepsTheListingOrder() {

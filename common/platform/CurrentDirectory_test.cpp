@@ -1,6 +1,6 @@
 #include "common/platform/CurrentDirectory.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

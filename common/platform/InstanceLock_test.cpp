@@ -1,6 +1,6 @@
 #include "common/platform/InstanceLock.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

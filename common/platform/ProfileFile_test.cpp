@@ -1,7 +1,7 @@
 #include "common/platform/ProfileFile.h"
 
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "common/platform/RecoveryStore.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/platform/VerInstallFile.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/VersionStamp.h"
 
 #include <gtest/gtest.h>

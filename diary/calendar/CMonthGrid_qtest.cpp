@@ -2,7 +2,7 @@
 
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalendarModel.h"
-#include "diary/calendar/CalendarTestSupport.h"
+#include "testing/CalendarTestSupport.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #include "diary/calendar/CalendarModel.h"
 
 #include "common/platform/FileSystem.h"
-#include "diary/calendar/CalendarTestSupport.h"
+#include "testing/CalendarTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "diary/calendar/MonthLayout.h"
 
-#include "diary/calendar/CalendarTestSupport.h"
+#include "testing/CalendarTestSupport.h"
 #include "diary/calendar/HolidayStore.h"
 
 #include <gtest/gtest.h>

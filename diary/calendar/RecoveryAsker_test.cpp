@@ -1,7 +1,7 @@
 #include "diary/calendar/RecoveryAsker.h"
 
 #include "common/platform/RecoveryStore.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 

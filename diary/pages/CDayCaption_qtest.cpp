@@ -1,5 +1,5 @@
 // The captions of a page view, painted: the strip, the colour mark and the weekday colour.
-#include "common/platform/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
@@ -45,10 +45,8 @@ class CDayCaptionTest : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<TestDir>();
+        m_dir = std::make_unique<TestDataFolder>();
         QVERIFY(m_dir->ok());
-        m_dir->SetXdgEnvironment();
-        QVERIFY(::chdir(m_dir->Path().c_str()) == 0);
         m_view = std::make_unique<CMemsView>();
         m_view->SetKind(KindDiary);
         m_view->resize(320, 301);
@@ -245,7 +243,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<TestDataFolder> m_dir;
     std::unique_ptr<CMemsView> m_view;
 };
 

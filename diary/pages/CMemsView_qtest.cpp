@@ -2,7 +2,7 @@
 // a change of day, a failed save, refused characters, read-only pages and the focus.
 #include "common/platform/Cp932.h"
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CDayCaption.h"
@@ -11,7 +11,7 @@
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PageText.h"
 #include "diary/pages/PaneKind.h"
-#include "diary/pages/PlainPageEdit.h"
+#include "testing/CPlainPageEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -110,11 +110,8 @@ class CMemsViewTest : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<TestDir>();
+        m_dir = std::make_unique<TestDataFolder>("data");
         QVERIFY(m_dir->ok());
-        m_dir->SetXdgEnvironment();
-        fs::create_directory(m_dir->Path() + "/data");
-        QVERIFY(::chdir((m_dir->Path() + "/data").c_str()) == 0);
         g_today = Day(2001, 2, 5);
         g_pLastPage = nullptr;
         g_pLastView = nullptr;
@@ -330,7 +327,7 @@ private slots:
         }
         for (int height = 40; height <= 120; ++height) {
             CPageEdit page;
-            PlainPageEdit plain;
+            CPlainPageEdit plain;
             for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&page), static_cast<QPlainTextEdit*>(&plain)}) {
                 e->resize(200, height);
                 e->setPlainText(text);
@@ -390,7 +387,7 @@ private slots:
         QWidget both;
         both.setFocusPolicy(Qt::StrongFocus);  // holds the focus, so that neither draws a caret
         auto* page = new CPageEdit(&both);
-        auto* plain = new PlainPageEdit;
+        auto* plain = new CPlainPageEdit;
         plain->setParent(&both);
         int x = 0;
         for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(page), static_cast<QPlainTextEdit*>(plain)}) {
@@ -696,7 +693,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<TestDataFolder> m_dir;
     // The change of day as the calendar asks for it: every changed page of both views written
     // (a failure put to the user), then the days of g_pageDates shown, row 1 current.
     bool ChangeDay() {

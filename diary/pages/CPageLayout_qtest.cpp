@@ -3,7 +3,7 @@
 // typing and after a change of width.
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/CPageLayout.h"
-#include "diary/pages/PlainPageEdit.h"
+#include "testing/CPlainPageEdit.h"
 
 #include <QApplication>
 #include <QPlainTextDocumentLayout>
@@ -43,8 +43,8 @@ class CPageLayoutTest : public QObject {
 private slots:
     void init() {
         m_page = std::make_unique<CPageEdit>();
-        m_words = std::make_unique<PlainPageEdit>(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_anywhere = std::make_unique<PlainPageEdit>(QTextOption::WrapAnywhere);
+        m_words = std::make_unique<CPlainPageEdit>(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_anywhere = std::make_unique<CPlainPageEdit>(QTextOption::WrapAnywhere);
         for (QPlainTextEdit* e : Edits()) {
             e->resize(260, 200);
             e->show();
@@ -124,8 +124,8 @@ private:
     }
 
     std::unique_ptr<CPageEdit> m_page;
-    std::unique_ptr<PlainPageEdit> m_words;
-    std::unique_ptr<PlainPageEdit> m_anywhere;
+    std::unique_ptr<CPlainPageEdit> m_words;
+    std::unique_ptr<CPlainPageEdit> m_anywhere;
 };
 
 QTEST_MAIN(CPageLayoutTest)

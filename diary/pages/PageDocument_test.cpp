@@ -1,7 +1,7 @@
 #include "diary/pages/PageDocument.h"
 
 #include "diary/pages/PageFile.h"
-#include "diary/pages/PageTestSupport.h"
+#include "testing/PageTestSupport.h"
 #include "diary/pages/PaneKind.h"
 
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 
 #include "diary/calendar/HolidayStore.h"
 #include "diary/pages/PageDocument.h"
-#include "diary/pages/PageTestSupport.h"
+#include "testing/PageTestSupport.h"
 
 #include <sched.h>
 #include <signal.h>

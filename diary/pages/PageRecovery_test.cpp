@@ -1,6 +1,6 @@
 #include "diary/pages/PageRecovery.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/pages/PaneKind.h"
 
 #include <fcntl.h>

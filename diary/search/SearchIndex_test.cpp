@@ -1,7 +1,7 @@
 #include "diary/search/SearchIndex.h"
 
 #include "common/platform/Cp932.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/PageFile.h"
 

@@ -29,8 +29,10 @@ CRecoveryDlg::CRecoveryDlg(std::vector<RecoveryEntry> entries, QWidget* parent) 
 
 void CRecoveryDlg::createControls() {
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("前回の終了時に保存されていなかった内容が残っています。\n"
-                                           "表示するか、その日に保存するか、破棄するか、後のために残してください。"),
+    auto* text = new QLabel(QStringLiteral("前回の終了時に保存されていなかった内容の控えが残っています。\n"
+                                           "控えを選んで、［表示］で内容を見るか、［元の日に保存］でその日の"
+                                           "ファイルに書き戻してください。いらない控えは［控えを破棄］で捨てられます。\n"
+                                           "［後で］を押すと控えはそのまま残り、次に起動したときにまた表示されます。"),
                             this);
     text->setObjectName(QStringLiteral("recoveryText"));
     layout->addWidget(text);
@@ -54,7 +56,7 @@ void CRecoveryDlg::createControls() {
     auto* buttons = new QDialogButtonBox(this);
     m_show = buttons->addButton(QStringLiteral("表示(&S)"), QDialogButtonBox::ActionRole);
     m_show->setObjectName(QStringLiteral("recoveryShow"));
-    m_save = buttons->addButton(QStringLiteral("この日に保存(&A)"), QDialogButtonBox::ActionRole);
+    m_save = buttons->addButton(QStringLiteral("元の日に保存(&A)"), QDialogButtonBox::ActionRole);
     m_save->setObjectName(QStringLiteral("recoverySave"));
     m_drop = buttons->addButton(QStringLiteral("控えを破棄(&D)"), QDialogButtonBox::ActionRole);
     m_drop->setObjectName(QStringLiteral("recoveryDrop"));
@@ -112,9 +114,9 @@ void CRecoveryDlg::OnSave() {
     if (IoStatus unreadable; FileChangedSinceRecovery(e, &unreadable)) {
         const QString question =
             unreadable.ok()
-                ? QStringLiteral("%1は、その後に別の内容で保存されています。\n残っていた内容で置き換えますか？").arg(title)
-                : QStringLiteral("%1のファイルを読めないため、残っていた内容と比べられません。\n理由: %2\n"
-                                 "残っていた内容で置き換えますか？")
+                ? QStringLiteral("%1は、その後に別の内容で保存されています。\n控えの内容で置き換えますか？").arg(title)
+                : QStringLiteral("%1のファイルを読めないため、控えの内容と比べられません。\n理由: %2\n"
+                                 "控えの内容で置き換えますか？")
                       .arg(title, QString::fromStdString(unreadable.Explanation()));
         const auto ask = MakeDiaryBox(QMessageBox::Warning, QStringLiteral("recoveryReplaceBox"), question,
                                       {QMessageBox::No, QMessageBox::Yes}, this);

@@ -4,7 +4,7 @@
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CMonthGrid.h"
 #include "diary/calendar/CSaveFailureBox.h"
-#include "diary/calendar/CalendarTestSupport.h"
+#include "testing/CalendarTestSupport.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"

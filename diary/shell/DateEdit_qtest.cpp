@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CCalsView.h"

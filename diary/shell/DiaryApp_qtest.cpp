@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "common/platform/InstanceLock.h"
 #include "common/platform/qt/ActivationChannel.h"

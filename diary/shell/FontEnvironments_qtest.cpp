@@ -8,7 +8,7 @@
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CMonthGrid.h"
 #include "diary/shell/CDateEdit.h"
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QFontMetrics>

@@ -39,7 +39,7 @@ std::string_view FirstWord(std::string_view s, std::string_view* rest) {
 }
 
 std::string Fault(const char* file, std::size_t line, const std::string& what) {
-    return std::string(file) + ", line " + std::to_string(line) + ": " + what;
+    return std::string(file) + " の " + std::to_string(line) + " 行目: " + what;
 }
 
 std::string EscapeHtml(std::string_view text) {
@@ -81,7 +81,7 @@ bool HelpFile::Load(std::string_view help, std::string_view contents, std::strin
 bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
     const std::vector<std::string_view> lines = Lines(text);
     if (lines.empty() || lines[0] != kHelpMagic) {
-        *error = Fault(kHelpName, 1, "not a help file (the first line is not \"" + std::string(kHelpMagic) + "\")");
+        *error = Fault(kHelpName, 1, "ヘルプファイルではありません（1 行目が「" + std::string(kHelpMagic) + "」ではありません）");
         return false;
     }
     std::vector<std::size_t> topicLines;
@@ -91,11 +91,11 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
             std::string_view title;
             const std::string_view id = FirstWord(line.substr(kTopicLine.size()), &title);
             if (!IsTopicId(id) || title.empty()) {
-                *error = Fault(kHelpName, i + 1, "a topic needs an id of a-z, 0-9 and '-' and a title");
+                *error = Fault(kHelpName, i + 1, "トピックには a～z、0～9、- でできた ID と題名が必要です");
                 return false;
             }
             if (Find(id)) {
-                *error = Fault(kHelpName, i + 1, "topic \"" + std::string(id) + "\" appears twice");
+                *error = Fault(kHelpName, i + 1, "トピック「" + std::string(id) + "」が二つあります");
                 return false;
             }
             m_topics.push_back(HelpTopic{std::string(id), std::string(title), std::string()});
@@ -103,12 +103,12 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
             continue;
         }
         if (!line.empty() && line[0] == '@') {
-            *error = Fault(kHelpName, i + 1, "unknown directive");
+            *error = Fault(kHelpName, i + 1, "知らない指示の行です");
             return false;
         }
         if (m_topics.empty()) {
             if (!Trim(line).empty()) {
-                *error = Fault(kHelpName, i + 1, "text before the first topic");
+                *error = Fault(kHelpName, i + 1, "最初のトピックより前に文字があります");
                 return false;
             }
             continue;
@@ -116,14 +116,14 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
         m_topics.back().body.append(line).push_back('\n');
     }
     if (!Find(kContentsTopic)) {
-        *error = Fault(kHelpName, lines.size(), "no topic \"" + std::string(kContentsTopic) + "\"");
+        *error = Fault(kHelpName, lines.size(), "トピック「" + std::string(kContentsTopic) + "」がありません");
         return false;
     }
     for (std::size_t t = 0; t < m_topics.size(); ++t) {
         for (const std::string& link : Links(m_topics[t].body)) {
             if (!Find(link)) {
                 *error = Fault(kHelpName, topicLines[t],
-                               "topic \"" + m_topics[t].id + "\" links to \"" + link + "\", which is no topic");
+                               "トピック「" + m_topics[t].id + "」のリンク先「" + link + "」はトピックではありません");
                 return false;
             }
         }
@@ -135,7 +135,7 @@ bool HelpFile::LoadContents(std::string_view text, std::string* error) {
     const std::vector<std::string_view> lines = Lines(text);
     if (lines.empty() || lines[0] != kContentsMagic) {
         *error = Fault(kContentsName, 1,
-                       "not a contents file (the first line is not \"" + std::string(kContentsMagic) + "\")");
+                       "目次ファイルではありません（1 行目が「" + std::string(kContentsMagic) + "」ではありません）");
         return false;
     }
     int lastLevel = 0;
@@ -146,11 +146,11 @@ bool HelpFile::LoadContents(std::string_view text, std::string* error) {
         const std::string_view level = FirstWord(line, &rest);
         const std::string_view topic = FirstWord(rest, &title);
         if (level.size() != 1 || level[0] < '1' || level[0] > '3' || level[0] - '0' > lastLevel + 1) {
-            *error = Fault(kContentsName, i + 1, "the level must be 1 to 3, at most one deeper than the line before");
+            *error = Fault(kContentsName, i + 1, "階層は 1～3 で、前の行より深くするときは一つまでです");
             return false;
         }
         if (title.empty() || (topic != "-" && !Find(topic))) {
-            *error = Fault(kContentsName, i + 1, "an entry needs a topic of the help (or \"-\") and a title");
+            *error = Fault(kContentsName, i + 1, "項目にはヘルプのトピック（または -）と題名が必要です");
             return false;
         }
         lastLevel = level[0] - '0';
@@ -158,7 +158,7 @@ bool HelpFile::LoadContents(std::string_view text, std::string* error) {
             HelpContentsEntry{lastLevel, topic == "-" ? std::string() : std::string(topic), std::string(title)});
     }
     if (m_contents.empty()) {
-        *error = Fault(kContentsName, lines.size(), "no entries");
+        *error = Fault(kContentsName, lines.size(), "項目がありません");
         return false;
     }
     return true;

@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "diary/calendar/CalendarModel.h"
 #include "diary/shell/CHelpBrowser.h"

@@ -1,6 +1,6 @@
 // The lock-key panes of the status bar under a real X server: a private Xvfb started for this
 // program (the other widget tests run offscreen, where no lock state can be read).
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "res/diary/Resource.h"
 

@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "common/platform/FileSystem.h"
 #include "common/platform/qt/DiaryFont.h"

@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "common/platform/Cp932.h"
 #include "diary/calendar/CCalsView.h"

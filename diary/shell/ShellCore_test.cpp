@@ -1,5 +1,5 @@
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"

@@ -1,4 +1,4 @@
-#include "diary/shell/ShellTestSupport.h"
+#include "testing/ShellTestSupport.h"
 
 #include "common/folder/CFolderDlg.h"
 #include "diary/calendar/CCalsView.h"

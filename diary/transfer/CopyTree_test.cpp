@@ -1,7 +1,7 @@
 #include "diary/transfer/CopyTree.h"
 
 #include "common/platform/StagedFile.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
 

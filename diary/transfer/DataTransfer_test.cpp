@@ -1,7 +1,7 @@
 #include "diary/transfer/DataTransfer.h"
 
 #include "common/platform/DataFolder.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/pages/PageFile.h"
 
 #include <gtest/gtest.h>

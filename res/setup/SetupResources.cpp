@@ -73,7 +73,7 @@ std::string InstallFailureReason(std::uint32_t bits) {
     static constexpr Reason kReasons[] = {
         {VIF_SRCOLD, "インストール済みのファイルの方が新しいため，そのまま残しました．"},
         {VIF_DIFFLANG, "インストール済みのファイルは言語が違います．"},
-        {VIF_DIFFCODEPG, "インストール済みのファイルはコードページが違います．"},
+        {VIF_DIFFCODEPG, "インストール済みのファイルは文字コードが違います．"},
         {VIF_DIFFTYPE, "インストール済みのファイルは種類が違います．"},
         {VIF_FILEINUSE, "インストール済みのファイルが実行中です．"},
         {VIF_WRITEPROT, "インストール済みのファイルは書き込みが禁止されています．"},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/DdeSocketServer.h"
+#include "setup/dde/DdeSocketServer.h"
 #include "setup/menu/DesktopMenu.h"
 
 #include <string>

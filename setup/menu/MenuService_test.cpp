@@ -1,9 +1,9 @@
 #include "setup/menu/MenuService.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "res/setup/SetupResources.h"
 #include "setup/ProgramGroup.h"
-#include "setup/SetupTestSupport.h"
+#include "testing/SetupTestSupport.h"
 #include "setup/menu/DesktopEntry.h"
 #include "setup/menu/DesktopMenu.h"
 #include "setup/menu/ProgmanCommand.h"

@@ -2,8 +2,8 @@
 // and topic PROGMAN from programs of the same user and writes the groups and items as
 // freedesktop menu entries. Prints "ready" once it takes conversations; ends at SIGTERM,
 // SIGINT or SIGHUP, removing its socket.
-#include "setup/DdeSocket.h"
-#include "setup/DdeSocketServer.h"
+#include "setup/dde/DdeSocket.h"
+#include "setup/dde/DdeSocketServer.h"
 #include "setup/menu/DesktopMenu.h"
 #include "setup/menu/MenuService.h"
 

@@ -1,6 +1,6 @@
 #include "tools/datagen/DataGenerator.h"
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "diary/calendar/HolidayStore.h"
 #include "diary/pages/PageText.h"
 

@@ -4,7 +4,7 @@
 // helpers to read and write files byte for byte.
 
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "diary/calendar/CalDate.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,8 @@
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.ok());
-        m_dir.SetXdgEnvironment();
-        m_oldDir = std::filesystem::current_path();
-        std::filesystem::create_directory(m_dir / "data");
-        std::filesystem::current_path(m_dir / "data");
-    }
-    void TearDown() override {
-        InjectWriteFaultForTesting(0);
-        std::filesystem::current_path(m_oldDir);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.ok()); }
+    void TearDown() override { InjectWriteFaultForTesting(0); }
 
     static void WriteBytes(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
     static std::string ReadBytes(const std::string& path) { return TestDir::ReadBytes(path); }
@@ -52,6 +43,6 @@ protected:
         return all;
     }
 
-    TestDir m_dir;
-    std::filesystem::path m_oldDir;
+    TestDataFolder m_folder{"data"};
+    TestDir& m_dir = m_folder.Dir();
 };

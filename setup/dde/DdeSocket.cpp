@@ -1,4 +1,4 @@
-#include "setup/DdeSocket.h"
+#include "setup/dde/DdeSocket.h"
 
 #include "common/platform/InstanceLock.h"
 

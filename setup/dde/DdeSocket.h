@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/platform/IoStatus.h"
-#include "setup/DdeTransport.h"
+#include "setup/dde/DdeTransport.h"
 
 #include <string>
 #include <string_view>

@@ -9,17 +9,15 @@
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/TodayOverride.h"
+#include "testing/TestDataFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,19 +27,12 @@ public:
     // Data folder <tmp>/<folder>, settings in <tmp>/config, locks in <tmp>/run (the fallback in
     // <tmp>/cache), recovery copies in <tmp>/state.
     explicit ShellTestEnv(const QString& folder = QStringLiteral("Videvuva"), const char* today = "2001-03-15")
-        : m_oldCwd(QDir::currentPath()), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-          m_oldRuntime(qgetenv("XDG_RUNTIME_DIR")), m_oldState(qgetenv("XDG_STATE_HOME")),
-          m_oldCache(qgetenv("XDG_CACHE_HOME")) {
-        m_dataDir = m_tmp.path() + QLatin1Char('/') + folder;
-        QDir().mkpath(m_dataDir);
-        QDir().mkpath(m_tmp.path() + QStringLiteral("/config"));
-        mkdir(QFile::encodeName(m_tmp.path() + QStringLiteral("/run")).constData(), 0700);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/config")));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_tmp.path() + QStringLiteral("/run")));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/state")));
-        SetRecoveryFallbackForTesting(QFile::encodeName(m_tmp.path() + QStringLiteral("/fallback")).toStdString());
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_tmp.path() + QStringLiteral("/cache")));
-        QDir::setCurrent(m_dataDir);
+        : m_folder(QFile::encodeName(folder).toStdString()),
+          m_root(QFile::decodeName(m_folder.Path().c_str())),
+          m_dataDir(QFile::decodeName(m_folder.DataPath().c_str())) {
+        QDir().mkpath(m_root + QStringLiteral("/config"));
+        m_folder.Dir().SetEnv("XDG_CACHE_HOME", m_folder.Dir() / "cache");
+        SetRecoveryFallbackForTesting(m_folder.Dir() / "fallback");
         InstallTodayOverride(today);
         ReadDataFolder();
         // The window system's Shift (read at close) is up unless a test holds it; commands
@@ -49,19 +40,14 @@ public:
         SetShiftDownNowForTesting(0);
     }
     ~ShellTestEnv() {
-        QDir::setCurrent(m_oldCwd);
-        Restore("XDG_CONFIG_HOME", m_oldConfig);
-        Restore("XDG_RUNTIME_DIR", m_oldRuntime);
-        Restore("XDG_STATE_HOME", m_oldState);
         SetRecoveryFallbackForTesting({});
-        Restore("XDG_CACHE_HOME", m_oldCache);
         SetTodaySource(nullptr);
         SetShiftDownNowForTesting(-1);
     }
 
     const QString& dataDir() const { return m_dataDir; }
-    QString root() const { return m_tmp.path(); }
-    QString settingsFile() const { return m_tmp.path() + QStringLiteral("/config/Videvuva.ini"); }
+    const QString& root() const { return m_root; }
+    QString settingsFile() const { return m_root + QStringLiteral("/config/Videvuva.ini"); }
     QString data(const QString& relative) const { return m_dataDir + QLatin1Char('/') + relative; }
 
     static QByteArray ReadAll(const QString& path) {
@@ -70,20 +56,9 @@ public:
     }
 
 private:
-    static void Restore(const char* name, const QByteArray& value) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-
-    QTemporaryDir m_tmp;
+    TestDataFolder m_folder;
+    QString m_root;
     QString m_dataDir;
-    QString m_oldCwd;
-    QByteArray m_oldConfig;
-    QByteArray m_oldRuntime;
-    QByteArray m_oldState;
-    QByteArray m_oldCache;
 };
 
 // A main frame on the current environment, shown and active, focus where the start-up put it.

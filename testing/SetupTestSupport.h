@@ -4,7 +4,7 @@
 // through a shell), and a fake install folder whose program records how it was started.
 // Header only.
 
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

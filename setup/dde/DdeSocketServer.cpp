@@ -1,7 +1,7 @@
-#include "setup/DdeSocketServer.h"
+#include "setup/dde/DdeSocketServer.h"
 
-#include "setup/DdeSocket.h"
-#include "setup/DdeTransport.h"
+#include "setup/dde/DdeSocket.h"
+#include "setup/dde/DdeTransport.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -11,7 +11,7 @@
 #include "common/folder/CFolderDlg.h"
 #include "common/folder/FolderBrowser.h"
 #include "common/platform/FileSystem.h"
-#include "common/platform/TestDir.h"
+#include "testing/TestDir.h"
 #include "common/platform/qt/DialogUnits.h"
 #include "common/platform/qt/DiaryFont.h"
 

@@ -79,8 +79,10 @@ bool CCalsView::event(QEvent* event) {
 
 void CCalsView::GridChanged(int grid) {
     m_grids[grid]->update();
+    m_grids[grid]->NotifyAccessible();
 }
 
 void CCalsView::CellChanged(int grid, int position) {
     m_grids[grid]->UpdateCell(position);
+    m_grids[grid]->NotifyAccessible();
 }

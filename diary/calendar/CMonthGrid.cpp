@@ -1,7 +1,9 @@
 #include "diary/calendar/CMonthGrid.h"
 
+#include "diary/calendar/CMonthGridAccessible.h"
 #include "diary/calendar/CalendarModel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -29,6 +31,8 @@ CMonthGrid::CMonthGrid(CalendarModel& model, int index, QWidget* parent)
     // to the pages), only an explicit setFocus does.
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factoryInstalled = (QAccessible::installFactory(&CMonthGridAccessible::Factory), true);
+    (void)factoryInstalled;
 }
 
 void CMonthGrid::SetBeepForTesting(BeepFunction beep) {
@@ -38,6 +42,14 @@ void CMonthGrid::SetBeepForTesting(BeepFunction beep) {
 void CMonthGrid::UpdateCell(int position) {
     if (position < 1 || position > MonthLayout::kMaxDays) return;
     update(ToQRect(m_model.layout(m_nIndex).cell(position - 1).cellRect));
+}
+
+void CMonthGrid::NotifyAccessible() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent name(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
 }
 
 void CMonthGrid::paintEvent(QPaintEvent* event) {

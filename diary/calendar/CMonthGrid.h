@@ -19,8 +19,11 @@ public:
     CMonthGrid(CalendarModel& model, int index, QWidget* parent);
 
     int index() const { return m_nIndex; }
+    const CalendarModel& model() const { return m_model; }
     // Repaints the day cell at `position` only.
     void UpdateCell(int position);
+    // Tells a screen reader that the month, the selection or the marks changed.
+    void NotifyAccessible();
 
     // What the grid calls when it gets the keyboard focus; null restores QApplication::beep.
     using BeepFunction = void (*)();

@@ -1,9 +1,11 @@
 #include "diary/pages/CDayCaption.h"
 
+#include "diary/calendar/AccessibleDay.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/DayCaptionText.h"
 #include "diary/pages/PaneKind.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
@@ -93,11 +95,20 @@ void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight,
     p.restore();
 }
 
+// A caption is a line of text to a screen reader, named by its day and kind.
+QAccessibleInterface* CaptionAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("CDayCaption") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    return nullptr;
+}
+
 }  // namespace
 
 CDayCaption::CDayCaption(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("dayCaption"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factoryInstalled = (QAccessible::installFactory(&CaptionAccessible), true);
+    (void)factoryInstalled;
     ++g_nCaptions;
 }
 
@@ -121,6 +132,8 @@ void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow) {
     m_bToday = d.SameDay(g_today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
+    setAccessibleName(QString::fromStdString(DayRowAccessibleName(bShow ? &d : nullptr, m_nKind)));
+    setAccessibleDescription(bShow ? QString::fromStdString(AccessibleDayState(m_bToday, d.holiday)) : QString());
 }
 
 QRect CDayCaption::TextRect() const {

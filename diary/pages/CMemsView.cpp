@@ -115,6 +115,7 @@ void CMemsView::RepaintCaptions(const CalDate* pDays) {
         if (m_bHidden[i]) continue;
         m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow);
         m_caption[i]->update();
+        m_edit[i]->ShowAccessibleDay(&pDays[i]);
     }
 }
 

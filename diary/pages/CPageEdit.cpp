@@ -1,7 +1,10 @@
 #include "diary/pages/CPageEdit.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/calendar/AccessibleDay.h"
+#include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CPageLayout.h"
+#include "diary/pages/DayCaptionText.h"
 #include "diary/pages/CPageScrollBar.h"
 
 #include <QCoreApplication>
@@ -156,6 +159,13 @@ void CPageEdit::ApplyReadOnly() {
 
 void CPageEdit::LoadPage(const CalDate& day, const char* strExt) {
     ShowRead([&](const PageDocument::TextRoom& room) { return m_page.LoadPage(day, strExt, room); });
+    ShowAccessibleDay(&day);
+}
+
+void CPageEdit::ShowAccessibleDay(const CalDate* day) {
+    setAccessibleName(QString::fromStdString(DayRowAccessibleName(day, m_nKind)));
+    setAccessibleDescription(day ? QString::fromStdString(AccessibleDayState(day->SameDay(g_today), day->holiday))
+                                 : QString());
 }
 
 // Shows what `read` reads, decoded straight into the string the edit is given.
@@ -238,6 +248,7 @@ void CPageEdit::ClearPage() {
     m_page.Clear();
     ShowEmpty();
     ApplyReadOnly();
+    ShowAccessibleDay(nullptr);
 }
 
 bool CPageEdit::IsModified() const {

@@ -40,6 +40,9 @@ public:
     void DiscardChange();
     // Empties the edit; it then shows no day and writes nothing.
     void ClearPage();
+    // What a screen reader names and describes the page by: its day (none: null) and kind,
+    // whether that day is today and a holiday. Set by the loads; again when the marks change.
+    void ShowAccessibleDay(const CalDate* day);
 
     bool IsModified() const;
     // The note a read-only page gives when it is loaded and when it gets the focus.

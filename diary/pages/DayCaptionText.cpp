@@ -1,6 +1,8 @@
 #include "diary/pages/DayCaptionText.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/calendar/AccessibleDay.h"
+#include "diary/pages/PaneKind.h"
 
 #include <cstdio>
 
@@ -8,6 +10,13 @@ std::string CaptionDateText(const CalDate& day) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "  %4d年%2d月%2d日(　)", day.year, day.month, day.DayNumber());
     return buf;
+}
+
+std::string DayRowAccessibleName(const CalDate* day, int nKind) {
+    std::string label = PaneLabel(nKind);
+    while (!label.empty() && label.back() == ' ') label.pop_back();
+    const std::string date = day ? AccessibleDate(*day) : std::string();
+    return date.empty() ? label : date + " " + label;
 }
 
 std::size_t CharsInFirstBytes(std::u16string_view text, std::size_t bytes) {

@@ -262,16 +262,25 @@ bool CMainFrame::CreateToolBar() {
     m_wndToolBar->setFixedHeight(kToolBarHeight);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
+    // What a screen reader names each control by: the command's tooltip without its key; the
+    // status-bar prompt describes it.
+    const auto describe = [](QWidget* w, int id) {
+        w->setAccessibleName(QString::fromStdString(CommandAccessibleName(id)));
+        w->setAccessibleDescription(CDiaryResources::Prompt(id));
+    };
     int index = 0;
     for (const ToolbarEntry& entry : MainToolbar()) {
         if (index == kSearchBoxEntry) {
             m_wndSearchCombo = new CSearchCombo(m_wndToolBar);
+            describe(m_wndSearchCombo, ID_SEARCH_TEXT);
+            if (m_wndSearchCombo->lineEdit()) describe(m_wndSearchCombo->lineEdit(), ID_SEARCH_TEXT);
             m_wndSearchCombo->setFixedWidth(kSearchBoxWidth);
             connect(m_wndSearchCombo, &CSearchCombo::statusMessage, this, &CMainFrame::ShowStatusNote);
             m_wndToolBar->addWidget(m_wndSearchCombo);
         } else if (index == kDateFieldEntry) {
             // Its width fits its text in its font.
             m_wndDateEdit = new CDateEdit(m_wndToolBar);
+            describe(m_wndDateEdit, ID_DATE_FIELD);
             m_wndToolBar->addWidget(m_wndDateEdit);
         } else if (entry.id == ID_SEPARATOR) {
             if (QWidget* separator = m_wndToolBar->widgetForAction(m_wndToolBar->addSeparator()))
@@ -285,6 +294,7 @@ bool CMainFrame::CreateToolBar() {
             if (QWidget* button = m_wndToolBar->widgetForAction(a)) {
                 button->setObjectName(QStringLiteral("button%1").arg(entry.id));
                 button->setFixedSize(kButtonWidth, kButtonHeight);
+                describe(button, entry.id);
             }
         }
         ++index;

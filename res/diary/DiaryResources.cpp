@@ -214,6 +214,15 @@ std::string_view CommandTooltip(int id) {
     return nl == std::string_view::npos ? std::string_view{} : s.substr(nl + 1);
 }
 
+std::string CommandAccessibleName(int id) {
+    if (id == ID_HOLIDAY_OR_HELP)
+        return CommandAccessibleName(ID_HELP_FINDER) + "、ｼﾌﾄ：" + CommandAccessibleName(ID_SET_HOLIDAY);
+    std::string_view s = CommandTooltip(id);
+    if (const auto open = s.rfind('('); open != std::string_view::npos && s.ends_with(')')) s = s.substr(0, open);
+    while (s.ends_with(' ')) s.remove_suffix(1);
+    return std::string(s);
+}
+
 std::span<const MenuPopup> MainMenu() {
     return kMenu;
 }

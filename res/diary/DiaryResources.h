@@ -3,6 +3,7 @@
 #include "res/diary/Resource.h"
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // The diary program's resources as data: string table, menu 120, accelerator table 120,
@@ -23,6 +24,9 @@ const char* LoadResString(int id);
 // empty when the command has no string.
 std::string_view CommandPrompt(int id);
 std::string_view CommandTooltip(int id);
+// What a screen reader names a toolbar button by: its tooltip without the key hint in
+// parentheses ("前の週 (F1)" is "前の週"); the holiday-or-help button names both of its commands.
+std::string CommandAccessibleName(int id);
 
 // ---- Menu 120 --------------------------------------------------------------------------
 

@@ -132,6 +132,23 @@ TEST(DiaryResources, PromptAndTooltipSplitAtTheNewline) {
     EXPECT_EQ(LoadResString(12345), nullptr);
 }
 
+TEST(DiaryResources, AccessibleNamesAreTheTooltipsWithoutTheirKeys) {
+    const std::pair<int, const char*> cases[] = {
+        {ID_MOVE_TODAY, "今日に戻す"},           // "今日に戻す (Esc)"
+        {ID_MOVE_PREV_WEEK, "先週へ移動"},       // "先週へ移動(F1)", no space before the key
+        {ID_FILE_IMPORT, "ｲﾝﾎﾟｰﾄ"},              // no key
+        {ID_HOLIDAY_OR_HELP, "ﾍﾙﾌﾟ ﾄﾋﾟｯｸ、ｼﾌﾄ：休日の設定"},
+        {12345, ""},
+    };
+    for (const auto& [id, name] : cases) EXPECT_EQ(CommandAccessibleName(id), name) << id;
+    for (const ToolbarEntry& e : MainToolbar()) {
+        if (e.id == ID_SEPARATOR) continue;
+        const std::string name = CommandAccessibleName(e.id);
+        EXPECT_FALSE(name.empty()) << e.id;
+        EXPECT_EQ(name.find_first_of("&\t()"), std::string::npos) << name;
+    }
+}
+
 TEST(DiaryResources, IndicatorsHaveTheirTexts) {
     auto panes = MainIndicators();
     ASSERT_EQ(panes.size(), 5u);

@@ -78,8 +78,15 @@ void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
     }
 }
 
+void StampOf(const struct stat& st, FileStamp* out) {
+    out->id.device = st.st_dev;
+    out->id.inode = st.st_ino;
+    out->size = static_cast<long long>(st.st_size);
+    out->mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 // Opens a regular file for reading; *size is its size at that moment.
-IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size) {
+IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size, FileStamp* stamp = nullptr) {
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
     *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (*fd < 0) return IoStatus::Failure(errno, "open", path);
@@ -95,6 +102,7 @@ IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size) {
         return status;
     }
     *size = static_cast<std::size_t>(st.st_size);
+    if (stamp) StampOf(st, stamp);
     return status;
 }
 
@@ -238,11 +246,11 @@ IoStatus CreateFolder(const std::string& path) {
     return IoStatus::Failure(errno, "mkdir", path);
 }
 
-IoStatus ReadWholeFile(const std::string& path, std::string* out) {
+IoStatus ReadWholeFile(const std::string& path, std::string* out, FileStamp* stamp) {
     out->clear();
     int fd = -1;
     std::size_t size = 0;
-    if (IoStatus status = OpenRegularFile(path, &fd, &size); !status.ok()) return status;
+    if (IoStatus status = OpenRegularFile(path, &fd, &size, stamp); !status.ok()) return status;
     out->resize(size);
     std::size_t length = 0;
     IoStatus status = ReadAndClose(fd, out->data(), size, &length, path);
@@ -259,7 +267,8 @@ IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, s
     return ReadAndClose(fd, buffer->data(), size, length, path);
 }
 
-IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, int forcedMode) {
+IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, FileStamp* written,
+                              int forcedMode) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
 
@@ -289,6 +298,12 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
     if (fchmod(fd, mode) != 0) return fail(errno, "chmod", true);
     if (const int code = WriteAll(fd, bytes, faultCode, faultAfter); code != 0) return fail(code, "write", true);
     if (fsync(fd) != 0) return fail(errno, "fsync", true);
+    // Taken before the rename, so that nothing written over the file after it is taken for ours.
+    if (written) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) return fail(errno, "stat", true);
+        StampOf(st, written);
+    }
     if (close(fd) != 0) return fail(errno, "close", false);
     if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, "rename", false);
 
@@ -316,27 +331,18 @@ IoStatus HasSubfolder(const std::string& path, bool* has) {
     });
 }
 
-IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
-    *out = FileStamp();
-    out->known = true;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return IoStatus::Success();
-        return IoStatus::Failure(errno, "stat", path);
-    }
-    out->exists = true;
-    out->inode = st.st_ino;
-    out->size = static_cast<unsigned long long>(st.st_size);
-    out->mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    out->ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
-    return IoStatus::Success();
-}
-
 IoStatus GetFileId(const std::string& path, FileId* out) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
     out->device = st.st_dev;
     out->inode = st.st_ino;
+    return IoStatus::Success();
+}
+
+IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
+    StampOf(st, out);
     return IoStatus::Success();
 }
 

@@ -27,7 +27,9 @@ struct DirEntry {
 // fails with ENOENT at step "open"; a folder with EISDIR at step "read folder"; a FIFO, device or
 // socket file with EINVAL at step "read FIFO", "read device" or "read socket" (a socket may
 // also fail to open, with ENXIO).
-[[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out);
+// *stamp, when asked for, is the file's stamp as it was read.
+struct FileStamp;
+[[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out, FileStamp* stamp = nullptr);
 // The same into a buffer that the caller keeps between reads (it only grows): the file is its
 // first *length bytes.
 [[nodiscard]] IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
@@ -46,7 +48,9 @@ struct DirEntry {
 // - Temporary files that an earlier replace of the same file left behind (killed before its
 //   rename) are removed first: in that folder, regular files of this user named "." + the
 //   file's name + "." + six letters or digits. Nothing else is removed.
-[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, int mode = -1);
+// - *written, when asked for, is the stamp of the file put in place.
+[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                             FileStamp* written = nullptr, int mode = -1);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
@@ -64,26 +68,22 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
-// What a file was when it was looked at: whether it was there, and what changes at every write
-// of it (a replace makes a new inode, any write moves the change time). Two stamps of one path
-// are equal only when nothing wrote the file in between.
+// The identity of what `path` names, links followed. A missing path fails with ENOENT.
+[[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
+
+// What tells whether a file is still the one read before: its identity, size and time of last
+// change in nanoseconds. A file replaced by a rename (as sync tools and ReplaceFileAtomically
+// do) is another inode; one written in place has another time, nearly always another size.
 struct FileStamp {
-    bool known = false;  // false: the file was never looked at
-    bool exists = false;
-    unsigned long long inode = 0;
-    unsigned long long size = 0;
+    FileId id;
+    long long size = 0;
     long long mtimeNs = 0;
-    long long ctimeNs = 0;
 
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of what `path` names, links followed; a missing file (ENOENT, ENOTDIR) is a known
-// stamp that says so.
+// The stamp of what `path` names, links followed. A missing path fails with ENOENT.
 [[nodiscard]] IoStatus GetFileStamp(const std::string& path, FileStamp* out);
-
-// The identity of what `path` names, links followed. A missing path fails with ENOENT.
-[[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
 
 // The refusal of a file that is not a regular file: EISDIR at step `verb` + " folder", else
 // EINVAL at `verb` + " FIFO", " device", " socket" or " special file".

@@ -89,22 +89,22 @@ bool TakeField(std::string_view* in, std::string_view name, std::string* value) 
     return true;
 }
 
-std::string StampText(const FileStamp& s) {
-    if (!s.known) return "unknown";
-    if (!s.exists) return "none";
-    return std::to_string(s.inode) + " " + std::to_string(s.size) + " " + std::to_string(s.mtimeNs) + " " +
-           std::to_string(s.ctimeNs);
+std::string BaseText(const RecoveryBase& b) {
+    if (!b.known) return "unknown";
+    if (!b.exists) return "none";
+    return std::to_string(b.stamp.id.device) + " " + std::to_string(b.stamp.id.inode) + " " +
+           std::to_string(b.stamp.size) + " " + std::to_string(b.stamp.mtimeNs);
 }
 
-bool ParseStamp(const std::string& text, FileStamp* s) {
-    *s = FileStamp();
+bool ParseBase(const std::string& text, RecoveryBase* b) {
+    *b = RecoveryBase();
     if (text == "unknown") return true;
-    s->known = true;
+    b->known = true;
     if (text == "none") return true;
-    s->exists = true;
+    b->exists = true;
     char tail = 0;
-    return std::sscanf(text.c_str(), "%llu %llu %lld %lld%c", &s->inode, &s->size, &s->mtimeNs, &s->ctimeNs, &tail) ==
-           4;
+    return std::sscanf(text.c_str(), "%llu %llu %lld %lld%c", &b->stamp.id.device, &b->stamp.id.inode,
+                       &b->stamp.size, &b->stamp.mtimeNs, &tail) == 4;
 }
 
 // Reads what a copy says of itself from `in`, its beginning. Leaves `in` at the text, whose
@@ -114,10 +114,10 @@ bool ParseHead(std::string_view* in, RecoveryEntry* entry) {
     if (!v2 && in->substr(0, kMagic1.size()) != kMagic1) return false;
     in->remove_prefix(kMagic2.size());
     if (!TakeField(in, "folder", &entry->folder) || !TakeField(in, "file", &entry->relPath)) return false;
-    entry->base = FileStamp();
+    entry->base = RecoveryBase();
     if (v2) {
         std::string base;
-        if (!TakeField(in, "base", &base) || !ParseStamp(base, &entry->base)) return false;
+        if (!TakeField(in, "base", &base) || !ParseBase(base, &entry->base)) return false;
     }
     return TakeLength(in, "text", &entry->textSize);
 }
@@ -164,6 +164,11 @@ IoStatus WritableFolder(std::string* dir) {
 
 }  // namespace
 
+bool RecoveryBase::Matches(bool nowExists, const FileStamp& now) const {
+    if (!known || nowExists != exists) return false;
+    return !exists || (now.id.inode == stamp.id.inode && now.size == stamp.size && now.mtimeNs == stamp.mtimeNs);
+}
+
 std::vector<std::string> RecoveryFolders() {
     std::vector<std::string> folders;
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -192,22 +197,27 @@ std::string RecoveryFolder() {
 }
 
 IoStatus WriteRecovery(const std::string& folder, const std::string& relPath, std::string_view bytes,
-                       const FileStamp& base) {
+                       const RecoveryBase& base) {
     std::string dir;
     if (IoStatus s = WritableFolder(&dir); !s.ok()) return s;
-    FileStamp known = base;
+    RecoveryBase known = base;
     if (!known.known) {
         // The data file as it is now; relative paths are below the data folder.
         const std::string path = relPath.empty() || relPath[0] == '/' ? relPath : folder + "/" + relPath;
-        if (!GetFileStamp(path, &known).ok()) known = FileStamp();
+        FileStamp now;
+        const IoStatus looked = GetFileStamp(path, &now);
+        if (looked.ok())
+            known = RecoveryBase::Of(now);
+        else if (looked.code == ENOENT || looked.code == ENOTDIR)
+            known = RecoveryBase::None();
     }
     std::string content(kMagic2);
     content.reserve(content.size() + folder.size() + relPath.size() + bytes.size() + 128);
     PutField(&content, "folder", folder);
     PutField(&content, "file", relPath);
-    PutField(&content, "base", StampText(known));
+    PutField(&content, "base", BaseText(known));
     PutField(&content, "text", bytes);
-    return ReplaceFileAtomically(dir + "/" + FileNameOf(folder, relPath), content, 0600);
+    return ReplaceFileAtomically(dir + "/" + FileNameOf(folder, relPath), content, nullptr, 0600);
 }
 
 IoStatus RemoveRecovery(const std::string& folder, const std::string& relPath) {

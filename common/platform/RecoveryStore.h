@@ -17,10 +17,24 @@
 // others may read is made 0700 first. When it cannot be, the next of RecoveryFolders() that can
 // is used; copies are 0600.
 
+// What a copy knew of its data file: nothing, that there was none, or the file's stamp.
+struct RecoveryBase {
+    bool known = false;
+    bool exists = false;
+    FileStamp stamp;
+
+    static RecoveryBase None() { return {true, false, {}}; }
+    static RecoveryBase Of(const FileStamp& stamp) { return {true, true, stamp}; }
+    // Whether `now` (exists: whether the file is there) is still the file known. The device is
+    // left out: its number may change when the machine starts again.
+    bool Matches(bool nowExists, const FileStamp& now) const;
+    bool operator==(const RecoveryBase&) const = default;
+};
+
 struct RecoveryEntry {
     std::string folder;      // the data folder
     std::string relPath;     // the data file below it: "2001/03/15.pla", "2001/03.hol"
-    FileStamp base;          // the data file as the text's editor knew it (unknown in old copies)
+    RecoveryBase base;       // the data file as the text's editor knew it (unknown in old copies)
     std::string file;        // the recovery copy itself
     std::size_t textSize = 0;
     long long writtenNs = 0;  // when the copy was written (its modification time)
@@ -39,7 +53,7 @@ void SetRecoveryFallbackForTesting(std::string folder);
 // file as the text was loaded or last saved; when it is unknown the file is looked at now.
 // Written atomically, 0600. Fails, saying why, when no folder of RecoveryFolders() is private.
 [[nodiscard]] IoStatus WriteRecovery(const std::string& folder, const std::string& relPath, std::string_view bytes,
-                                     const FileStamp& base = {});
+                                     const RecoveryBase& base = {});
 // Removes this run's copy of `relPath`, if any (once its text is in its file again).
 [[nodiscard]] IoStatus RemoveRecovery(const std::string& folder, const std::string& relPath);
 

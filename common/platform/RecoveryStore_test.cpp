@@ -99,22 +99,33 @@ TEST_F(RecoveryStoreTest, AnEarlierRunsCopyOfTheSamePageStays) {
 TEST_F(RecoveryStoreTest, ACopyRecordsWhatItKnewOfItsFile) {
     const std::string data = m_dir / "Diary";
     TestDir::WriteBytes(data + "/2001/03/15.pla", "on disk");
+    TestDir::WriteBytes(data + "/2001/03/18.pla", "on disk too");
     FileStamp loaded;
     ASSERT_TRUE(GetFileStamp(data + "/2001/03/15.pla", &loaded).ok());
-    ASSERT_TRUE(loaded.exists);
-    ASSERT_TRUE(WriteRecovery(data, "2001/03/15.pla", "typed", loaded).ok());
+    FileStamp now18;
+    ASSERT_TRUE(GetFileStamp(data + "/2001/03/18.pla", &now18).ok());
+    ASSERT_TRUE(WriteRecovery(data, "2001/03/15.pla", "typed", RecoveryBase::Of(loaded)).ok());
     // Unknown: the file is looked at as the copy is made (relative to the data folder).
     ASSERT_TRUE(WriteRecovery(data, "2001/03/16.pla", "new day").ok());
-    FileStamp none;
-    none.known = true;
-    ASSERT_TRUE(WriteRecovery(data, "2001/03/17.pla", "never saved", none).ok());
+    ASSERT_TRUE(WriteRecovery(data, "2001/03/17.pla", "never saved", RecoveryBase::None()).ok());
+    ASSERT_TRUE(WriteRecovery(data, "2001/03/18.pla", "holidays, say").ok());
 
     const auto entries = List(data);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].base, loaded);
-    EXPECT_TRUE(entries[1].base.known);
-    EXPECT_FALSE(entries[1].base.exists);
-    EXPECT_EQ(entries[2].base, none);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].base, RecoveryBase::Of(loaded));
+    EXPECT_EQ(entries[1].base, RecoveryBase::None());
+    EXPECT_EQ(entries[2].base, RecoveryBase::None());
+    EXPECT_EQ(entries[3].base, RecoveryBase::Of(now18));
+
+    // The device number may change when the machine starts again: it does not count.
+    FileStamp moved = loaded;
+    moved.id.device += 7;
+    EXPECT_TRUE(entries[0].base.Matches(true, moved));
+    moved.mtimeNs += 1;
+    EXPECT_FALSE(entries[0].base.Matches(true, moved));
+    EXPECT_FALSE(entries[0].base.Matches(false, {}));
+    EXPECT_TRUE(entries[1].base.Matches(false, {}));
+    EXPECT_FALSE(RecoveryBase().Matches(false, {}));  // what nobody knew never matches
 }
 
 TEST_F(RecoveryStoreTest, CopiesArePrivateAndTheFolderIsMadeSo) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/platform/FileSystem.h"
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
@@ -18,7 +18,7 @@ struct FailedWrite {
     CalDate day;        // the page's day; for holidays the month (its 1st)
     std::string path;   // the file that was being written
     std::string bytes;  // what was to be written there (code page 932), for a recovery copy
-    FileStamp base;     // the file as the text was loaded or last saved (unknown for holidays)
+    RecoveryBase base;  // the file as the text was loaded or last saved (unknown for holidays)
     IoStatus status;
     // The caller can call off what asked for the write (a change of day, a close): Cancel is
     // offered. Otherwise the only ways on are Retry and Discard.

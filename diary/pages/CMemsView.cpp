@@ -3,6 +3,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -102,8 +103,8 @@ CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
 }
 
-FileStamp CMemsView::RowBase(int nRow) const {
-    return m_edit[nRow]->page().stamp();
+RecoveryBase CMemsView::RowBase(int nRow) const {
+    return PageRecoveryBase(m_edit[nRow]->page());
 }
 
 void CMemsView::ClearRows() {

@@ -2,6 +2,7 @@
 
 #include "common/platform/RecoveryStore.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -45,7 +46,8 @@ void CPageJournal::Flush() {
         const int revision = edit->document()->revision();
         const std::string& path = edit->page().path();
         if (revision == page.revision && path == page.path) continue;
-        const IoStatus status = WriteRecovery(m_strFolder, path, edit->UnsavedBytes(), edit->page().stamp());
+        const IoStatus status = WriteRecovery(m_strFolder, path, edit->UnsavedBytes(),
+                                              PageRecoveryBase(edit->page()));
         ++m_nWrites;
         if (!status.ok()) {
             // Tried again at the next change; said once.

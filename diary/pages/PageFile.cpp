@@ -43,8 +43,8 @@ std::string PagePath(const CalDate& day, const char* ext) {
     return path;
 }
 
-IoStatus ReadPageBytes(const std::string& path, std::string* bytes) {
-    return ReadWholeFile(path, bytes);
+IoStatus ReadPageBytes(const std::string& path, std::string* bytes, FileStamp* stamp) {
+    return ReadWholeFile(path, bytes, stamp);
 }
 
 IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length) {
@@ -64,7 +64,7 @@ IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* n
     return status;
 }
 
-IoStatus WritePageFile(const std::string& path, std::string_view bytes) {
+IoStatus WritePageFile(const std::string& path, std::string_view bytes, FileStamp* written) {
     g_bIndexStale = 1;
     for (std::size_t folderLength : {std::size_t{4}, std::size_t{7}}) {
         IoStatus status = CreateFolder(path.substr(0, folderLength));
@@ -72,7 +72,7 @@ IoStatus WritePageFile(const std::string& path, std::string_view bytes) {
             return status;
         }
     }
-    return ReplaceFileAtomically(path, bytes);
+    return ReplaceFileAtomically(path, bytes, written);
 }
 
 std::string PageTitle(int year, int month, int dayNumber, int kind) {

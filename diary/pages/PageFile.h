@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
@@ -22,7 +23,8 @@ extern int g_bIndexStale;
 // Reads a page file whole, NUL bytes included, into a buffer of the file's own length: a
 // large page is held once, in *bytes, which the page then keeps. Only a regular file is read
 // (see ReadWholeFile): a FIFO, a device or a folder where the page should be fails at once.
-[[nodiscard]] IoStatus ReadPageBytes(const std::string& path, std::string* bytes);
+// *stamp, when asked for, is the stamp of the file read.
+[[nodiscard]] IoStatus ReadPageBytes(const std::string& path, std::string* bytes, FileStamp* stamp = nullptr);
 
 // The same, with the text ending at the file's first NUL; *nulAt is its offset, or
 // std::string::npos when there is none.
@@ -37,4 +39,5 @@ extern int g_bIndexStale;
 // written through it; a file this user may not write is refused, see ReplaceFileAtomically).
 // Sets g_bIndexStale, also when the write fails: the caller keeps the page changed and may try
 // again.
-[[nodiscard]] IoStatus WritePageFile(const std::string& path, std::string_view bytes);
+// *written, when asked for, is the stamp of the file written.
+[[nodiscard]] IoStatus WritePageFile(const std::string& path, std::string_view bytes, FileStamp* written = nullptr);

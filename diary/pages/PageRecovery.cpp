@@ -1,6 +1,7 @@
 #include "diary/pages/PageRecovery.h"
 
 #include "common/platform/FileSystem.h"
+#include "diary/pages/PageDocument.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
 
@@ -50,7 +51,9 @@ std::string RecoveryTitle(const RecoveryTarget& target) {
 
 bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable) {
     FileStamp stamp;
-    if (entry.base.known && GetFileStamp(entry.relPath, &stamp).ok() && stamp == entry.base) return false;
+    const IoStatus looked = GetFileStamp(entry.relPath, &stamp);
+    if ((looked.ok() || looked.code == ENOENT || looked.code == ENOTDIR) && entry.base.Matches(looked.ok(), stamp))
+        return false;
     std::string now;
     IoStatus read = ReadWholeFile(entry.relPath, &now);
     if (!read.ok()) {
@@ -60,6 +63,11 @@ bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable) 
     }
     std::string kept;
     return !ReadRecoveryText(entry, &kept).ok() || now != kept;
+}
+
+RecoveryBase PageRecoveryBase(const PageDocument& page) {
+    if (!page.HasDay()) return {};
+    return page.HasStamp() ? RecoveryBase::Of(page.stamp()) : RecoveryBase::None();
 }
 
 IoStatus SaveRecoveredText(const RecoveryEntry& entry) {

@@ -30,6 +30,10 @@ std::string RecoveryTitle(const RecoveryTarget& target);
 // cannot be read counts as changed; then *unreadable, when given, says why.
 bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable = nullptr);
 
+// What a recovery copy of `page` knows of its file: the file as loaded or last saved.
+class PageDocument;
+RecoveryBase PageRecoveryBase(const PageDocument& page);
+
 // Writes the copy's text to its file below the working directory (the data folder), making
 // the year and month folders as a save does, then removes the copy.
 [[nodiscard]] IoStatus SaveRecoveredText(const RecoveryEntry& entry);

@@ -94,7 +94,7 @@ TEST_F(PageRecoveryFiles, OnlyAFileWrittenAfterTheCopyCountsAsChanged) {
     TestDir::WriteBytes(m_dir / page, "as loaded");
     FileStamp loaded;
     ASSERT_TRUE(GetFileStamp(page, &loaded).ok());
-    ASSERT_TRUE(WriteRecovery(m_dir.Path(), page, "as loaded, then typed", loaded).ok());
+    ASSERT_TRUE(WriteRecovery(m_dir.Path(), page, "as loaded, then typed", RecoveryBase::Of(loaded)).ok());
     const RecoveryEntry entry = Kept().at(0);
     EXPECT_FALSE(FileChangedSinceRecovery(entry));
 

@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -113,8 +114,16 @@ bool CMainFrame::LoadFrame() {
     // the toolbar fields set their own): the default font would be whatever face fontconfig
     // makes of "Sans Serif" for the locale, so the window would differ between locales.
     setFont(DiaryPGothicFont(9));
-    m_placement = Placement::Read(PlacementPath(), g_strSection);
-    // Taken as they are, even off the screen.
+    // Any place and size that shows the window are taken as they are; others are mended here,
+    // so that the close writes back what was shown.
+    std::vector<ScreenArea> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && all.removeOne(primary)) all.prepend(primary);
+    for (const QScreen* screen : all) {
+        const QRect r = screen->availableGeometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    m_placement = Placement::Read(PlacementPath(), g_strSection).OnScreens(screens);
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
     setWindowIcon(CDiaryResources::ProgramIcon());

@@ -336,6 +336,13 @@ IoStatus GetFileId(const std::string& path, FileId* out) {
     return IoStatus::Success();
 }
 
+IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode) {
+    struct stat st;
+    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
+    if (*exists) *mode = st.st_mode & 07777;
+    return IoStatus::Success();
+}
+
 IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);

@@ -101,5 +101,11 @@ bool OpenedFilePath(int fd, std::string* out);
 // "/a", every path below "/", "/a" not below itself nor "/ab" below "/a".
 bool IsPathBelow(std::string_view path, std::string_view root);
 
+// Where a replace of `path` writes, by the rules of ReplaceFileAtomically: `path` itself, or the
+// final target of a symbolic link (*target); when a file is there (*exists), *mode is its mode.
+// What a replace refuses (a dangling link, anything but a regular file, a file this user may not
+// write) fails with the same steps.
+[[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode);
+
 // Flushes to disk everything written so far on the file system that holds `path` (a folder).
 [[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

@@ -41,9 +41,9 @@ bool DayChange::SavePages(bool bClear) {
     return true;
 }
 
-void DayChange::ShowDays(int nCurRow, const CalDate* pDays) {
+void DayChange::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) {
     for (PageRows* view : m_views) {
-        if (view) view->ShowDays(nCurRow, pDays);
+        if (view) view->ShowDays(nCurRow, pDays, today);
     }
 }
 
@@ -51,8 +51,8 @@ void DayChange::FocusCurrentPage() {
     if (PageRows* plans = m_views[KindPlans]) plans->FocusCurrentPage(0, 0);
 }
 
-void DayChange::RepaintCaptions(const CalDate* pDays) {
+void DayChange::RepaintCaptions(const CalDate* pDays, const CalDate& today) {
     for (PageRows* view : m_views) {
-        if (view) view->RepaintCaptions(pDays);
+        if (view) view->RepaintCaptions(pDays, today);
     }
 }

@@ -23,9 +23,9 @@ public:
     virtual void ClearRows() = 0;
     // Shows the three days, the current row being nCurRow: each shown row's page replaces its
     // text, a row of an invalid date is hidden and emptied. Nothing is saved here.
-    virtual void ShowDays(int nCurRow, const CalDate* pDays) = 0;
+    virtual void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) = 0;
     // The captions show the days again (their holiday flags changed).
-    virtual void RepaintCaptions(const CalDate* pDays) = 0;
+    virtual void RepaintCaptions(const CalDate* pDays, const CalDate& today) = 0;
     // Focus to the current row's page with the bytes nStart..nEnd of its text selected.
     virtual void FocusCurrentPage(int nStart, int nEnd) = 0;
 };

@@ -181,9 +181,9 @@ void CDiaryApp::OfferRecovery() {
     if (dlg.Count() == 0) return;
     dlg.exec();
     // The pages and holiday marks on screen are read again from their files.
-    if (dlg.SavedAny() && g_pCalsView) {
+    if (dlg.SavedAny() && m_pMainWnd->CalsView()) {
         const CalDate selected = g_selDate;
-        (void)g_pCalsView->ShowDate(&selected);
+        (void)m_pMainWnd->CalsView()->ShowDate(&selected);
     }
 }
 

@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
+class CCalsView;
 class CDateEdit;
 class CHelpWnd;
+class CMemsView;
 class CSaveFailureBox;
 class RecoveryAsker;
 class CSearchCombo;
@@ -90,6 +92,7 @@ public:
     QAction* CommandAction(int id) const;
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
+    CCalsView* CalsView() const { return m_pCalsView; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
 
     // Tests: makes the next LoadFrame fail as if a pane could not be made.
@@ -149,6 +152,9 @@ private:
     std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
     QSplitter* m_wndSplitter = nullptr;
+    // The panes the frame made; the splitter owns them.
+    CCalsView* m_pCalsView = nullptr;
+    CMemsView* m_pPageView[2] = {};
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;

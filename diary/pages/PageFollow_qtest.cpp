@@ -59,7 +59,7 @@ private slots:
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         const CalDate days[3] = {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)};
-        m_view->ShowDays(1, days);
+        m_view->ShowDays(1, days, Day(2001, 2, 5));
     }
     void cleanup() {
         m_view.reset();

@@ -44,7 +44,7 @@ bool CDiaryApp::ShowHelpOnly() {
     QString error;
     if (!m_pHelpOnly->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
         m_pHelpOnly.reset();
-        ErrorBox(nullptr, QStringLiteral("ヘルプを表示できません。\n%1").arg(error));
+        ErrorBox(nullptr, CHelpWnd::LoadFailureText(error));
         m_bFailed = true;
         return false;
     }

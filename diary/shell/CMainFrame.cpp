@@ -473,7 +473,7 @@ void CMainFrame::OnHelpFinder() {
         QString error;
         if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
             MakeDiaryBox(QMessageBox::Warning, QStringLiteral("helpFailedBox"),
-                         QStringLiteral("ヘルプを表示できません。\n%1").arg(error), {QMessageBox::Ok}, this)
+                         CHelpWnd::LoadFailureText(error), {QMessageBox::Ok}, this)
                 ->exec();
             return;
         }

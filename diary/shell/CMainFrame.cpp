@@ -25,6 +25,7 @@
 #include "diary/shell/FocusCycle.h"
 #include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
+#include "res/diary/CToolbarIcon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -307,7 +308,7 @@ bool CMainFrame::CreateToolBar() {
             QAction* a = m_commands.at(entry.id);
             const QImage image = CDiaryResources::Image(entry.image);
             if (image.isNull()) return false;
-            a->setIcon(QIcon(QPixmap::fromImage(image)));
+            a->setIcon(QIcon(new CToolbarIcon(image)));
             m_wndToolBar->addAction(a);
             if (QWidget* button = m_wndToolBar->widgetForAction(a)) {
                 button->setObjectName(QStringLiteral("button%1").arg(entry.id));

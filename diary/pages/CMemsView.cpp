@@ -4,6 +4,7 @@
 #include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -124,6 +125,10 @@ void CMemsView::DiscardRow(int nRow) {
 
 CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
+}
+
+RecoveryBase CMemsView::RowBase(int nRow) const {
+    return PageRecoveryBase(m_edit[nRow]->page());
 }
 
 void CMemsView::ClearRows() {

@@ -3,6 +3,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QResizeEvent>
 
 CMemsView* g_pPageView[2] = {};
-CMemsView* g_pLastView = nullptr;
 
 CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pageView"));
@@ -28,11 +28,10 @@ CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     createRows();
 }
 
-CMemsView::~CMemsView() {
-    for (CMemsView*& p : g_pPageView) {
-        if (p == this) p = nullptr;
-    }
-    if (g_pLastView == this) g_pLastView = nullptr;
+CMemsView::~CMemsView() = default;
+
+CMemsView* LastView() {
+    return g_pLastPage ? qobject_cast<CMemsView*>(g_pLastPage->parentWidget()) : nullptr;
 }
 
 void CMemsView::createRows() {
@@ -44,7 +43,6 @@ void CMemsView::createRows() {
 }
 
 void CMemsView::SetKind(int nKind) {
-    g_pPageView[nKind] = this;
     m_nKind = nKind;
     setObjectName(nKind == KindPlans ? QStringLiteral("plansView") : QStringLiteral("diaryView"));
     for (int i = 0; i < 3; ++i) {
@@ -64,7 +62,7 @@ void CMemsView::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
+void CMemsView::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) {
     // Each shown row's text is replaced by its new page in one step (emptied only where there
     // is no file); a hidden row is emptied.
     m_nCurRow = nCurRow;
@@ -76,7 +74,7 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
             m_bHidden[i] = false;
             m_edit[i]->show();
         }
-        m_caption[i]->UpdateCaption(pDays[i], !m_bHidden[i], nCurRow);
+        m_caption[i]->UpdateCaption(pDays[i], !m_bHidden[i], nCurRow, today);
         m_caption[i]->update();
         if (m_bHidden[i]) {
             m_edit[i]->ClearPage();
@@ -102,14 +100,18 @@ CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
 }
 
+RecoveryBase CMemsView::RowBase(int nRow) const {
+    return PageRecoveryBase(m_edit[nRow]->page());
+}
+
 void CMemsView::ClearRows() {
     for (CPageEdit* edit : m_edit) edit->ClearPage();
 }
 
-void CMemsView::RepaintCaptions(const CalDate* pDays) {
+void CMemsView::RepaintCaptions(const CalDate* pDays, const CalDate& today) {
     for (int i = 0; i < 3; ++i) {
         if (m_bHidden[i]) continue;
-        m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow);
+        m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow, today);
         m_caption[i]->update();
         m_edit[i]->ShowAccessibleDay(&pDays[i]);
     }
@@ -120,9 +122,8 @@ void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
     g_pLastPage = page;
     if (isActiveWindow() && isEnabled() && page->isEnabled() && page->isVisible() &&
         QApplication::focusWidget() != this) {
-        // What focusInEvent does, without the focus stopping at the view on its way: that
+        // What the view's focus-in does, without the focus stopping at the view on its way: that
         // repaints the whole view, and the page's leaving and coming back the page again.
-        g_pLastView = this;
         if (QApplication::focusWidget() == page) {
             if (page->testAttribute(Qt::WA_InputMethodEnabled)) {
                 QGuiApplication::inputMethod()->commit();
@@ -133,15 +134,10 @@ void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
             page->setFocus(Qt::OtherFocusReason);
         }
     } else {
-        // The window gives the focus when it becomes active; focusInEvent passes it on then.
+        // The window gives the focus when it becomes active; event() passes it on then.
         setFocus(Qt::OtherFocusReason);
     }
     page->SelectBytes(nStart, nEnd);
-}
-
-void CMemsView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    g_pLastView = this;
 }
 
 bool CMemsView::event(QEvent* event) {

@@ -26,9 +26,10 @@ public:
     std::string UnsavedBytes(int nRow) const override;
     void DiscardRow(int nRow) override;
     CalDate RowDay(int nRow) const override;
+    RecoveryBase RowBase(int nRow) const override;
     void ClearRows() override;
-    void ShowDays(int nCurRow, const CalDate* pDays) override;
-    void RepaintCaptions(const CalDate* pDays) override;
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override;
+    void RepaintCaptions(const CalDate* pDays, const CalDate& today) override;
     // The focus passes through the view only while the window is not active.
     void FocusCurrentPage(int nStart, int nEnd) override;
 
@@ -50,7 +51,6 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void createRows();
@@ -64,6 +64,7 @@ private:
     CDayCaption* m_caption[3] = {};
 };
 
-// The two page views by kind, and the one that last had the focus (null until then).
+// The two page views by kind, set by the main frame that made them; not owning.
 extern CMemsView* g_pPageView[2];
-extern CMemsView* g_pLastView;
+// The view of the page used last (g_pLastPage), null until a page had the focus.
+CMemsView* LastView();

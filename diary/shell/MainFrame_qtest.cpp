@@ -548,12 +548,11 @@ private slots:
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
         PressKeys(QStringLiteral("Shift+F12"));                 // diary row 1: hidden, the focus stays
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
-        g_pLastView = g_pPageView[1];
         PressKeys(QStringLiteral("F3"));  // 1 March: every row shown
         QCOMPARE(DateText(g_selDate), QStringLiteral("2000-03-01"));
         QVERIFY(!g_pPageEdit[4]->isHidden());
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
-        QCOMPARE(g_pLastView, g_pPageView[0]);
+        QCOMPARE(LastView(), g_pPageView[0]);
         PressKeys(QStringLiteral("Shift+F12"));
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 4);  // diary row 1, the step before plans row 2
     }

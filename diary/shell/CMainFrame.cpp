@@ -12,6 +12,7 @@
 #include "diary/calendar/RecoveryAsker.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/CPageJournal.h"
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
 #include "diary/search/CSearchCombo.h"
@@ -159,6 +160,7 @@ bool CMainFrame::LoadFrame() {
 bool CMainFrame::CreateClient() {
     m_saveBox = std::make_unique<CSaveFailureBox>(this);
     m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
+    m_saveAsker->SetDataFolder(g_strCurDir);
     m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -193,10 +195,13 @@ bool CMainFrame::CreateClient() {
     for (CMemsView* view : {plans, diary}) {
         connect(view, &CMemsView::focusReturned, this, [this](QWidget* page) { OnFocusChanged(page, page); });
     }
+    m_pJournal = new CPageJournal(g_strCurDir, this);
+    connect(m_pJournal, &CPageJournal::statusMessage, this, &CMainFrame::ShowStatusNote);
     for (CPageEdit* edit : g_pPageEdit) {
         if (!edit) continue;
         connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
         connect(edit, &CPageEdit::statusNoteEnded, this, &CMainFrame::EndStatusNote);
+        m_pJournal->Watch(edit);
     }
     return m_wndSplitter->count() == 3 &&
            std::all_of(std::begin(g_pPageEdit), std::end(g_pPageEdit), [](CPageEdit* e) { return e != nullptr; });
@@ -496,7 +501,7 @@ Placement CMainFrame::CurrentPlacement() const {
 }
 
 void CMainFrame::EndWithoutAsking() {
-    m_saveAsker->EndWithoutAsking(g_strCurDir);
+    m_saveAsker->EndWithoutAsking();
 }
 
 bool CMainFrame::SaveState(bool bClear) {

@@ -12,6 +12,7 @@
 #include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/CRecoveryDlg.h"
+#include "diary/transfer/CopyLeftovers.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ bool CDiaryApp::InitInstance() {
         return false;
     }
     if (IsAnotherInstanceRunning()) return false;
+    // An import killed before its end left its staged files here.
+    (void)RemoveCopyLeftovers(g_strCurDir);
 
     if (m_signals.Install()) {
         m_pSignalNotifier = new QSocketNotifier(m_signals.ReadFd(), QSocketNotifier::Read, this);

@@ -267,7 +267,8 @@ IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, s
     return ReadAndClose(fd, buffer->data(), size, length, path);
 }
 
-IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, FileStamp* written) {
+IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, FileStamp* written,
+                              int forcedMode) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
 
@@ -280,7 +281,9 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-    const mode_t mode = exists ? (old.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
+    const mode_t mode = forcedMode >= 0 ? static_cast<mode_t>(forcedMode)
+                        : exists        ? (old.st_mode & 07777)
+                                        : ((0666 & ~CurrentUmask()) | 0600);
     // Before the new temporary file, which has the same form; on a full disk this may also
     // make the room the save needs.
     RemoveLeftoverTemporaries(folder, name);

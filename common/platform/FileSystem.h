@@ -44,13 +44,13 @@ struct FileStamp;
 //   folder", EINVAL at "replace FIFO", "replace device" or "replace socket") that this user
 //   could open for writing: a read-only file fails with EACCES at step "open".
 // - A replaced file keeps its mode; a new one gets 0666 less the umask, but always readable and
-//   writable by its owner.
+//   writable by its owner. With `mode` (not -1) the file gets exactly that mode, new or replaced.
 // - Temporary files that an earlier replace of the same file left behind (killed before its
 //   rename) are removed first: in that folder, regular files of this user named "." + the
 //   file's name + "." + six letters or digits. Nothing else is removed.
 // - *written, when asked for, is the stamp of the file put in place.
 [[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                             FileStamp* written = nullptr);
+                                             FileStamp* written = nullptr, int mode = -1);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.

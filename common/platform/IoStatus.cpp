@@ -51,6 +51,11 @@ constexpr StepEntry kSteps[] = {
     {"item path", "メニュー項目のパスに使えません"},
     {"find the program of", "メニュー項目のプログラムが見つかりませんでした"},
     {"write a desktop entry for", "メニュー項目を書き込めませんでした"},
+    {"use recovery folder", "控えのフォルダーを使えませんでした"},
+    {"use linked recovery folder", "控えのフォルダーがシンボリックリンクのため使えませんでした"},
+    {"use another's recovery folder", "控えのフォルダーがほかのユーザーのもののため使えませんでした"},
+    {"use open recovery folder", "控えのフォルダーをほかのユーザーから閉ざせませんでした"},
+    {"read recovery copy", "控えを読み込めませんでした"},
 };
 
 // Steps that refuse what is not a regular file end with its kind ("read FIFO", "replace folder").

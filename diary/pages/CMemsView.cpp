@@ -3,6 +3,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -97,6 +98,10 @@ void CMemsView::DiscardRow(int nRow) {
 
 CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
+}
+
+RecoveryBase CMemsView::RowBase(int nRow) const {
+    return PageRecoveryBase(m_edit[nRow]->page());
 }
 
 void CMemsView::ClearRows() {

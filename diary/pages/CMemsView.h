@@ -26,6 +26,7 @@ public:
     std::string UnsavedBytes(int nRow) const override;
     void DiscardRow(int nRow) override;
     CalDate RowDay(int nRow) const override;
+    RecoveryBase RowBase(int nRow) const override;
     void ClearRows() override;
     void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override;
     void RepaintCaptions(const CalDate* pDays, const CalDate& today) override;

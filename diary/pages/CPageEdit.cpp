@@ -234,6 +234,7 @@ IoStatus CPageEdit::SavePage(bool bClear) {
                                                                                                  : SyncEvent::BothKept));
             break;
         }
+        emit pageWritten();
     }
     if (bClear) {
         ClearPage();

@@ -62,6 +62,8 @@ public:
 
 signals:
     void statusMessage(const QString& text);
+    // A changed page was written to its file (page().path()).
+    void pageWritten();
     // The read-only note `text` given before no longer holds (another day, the focus elsewhere).
     void statusNoteEnded(const QString& text);
 

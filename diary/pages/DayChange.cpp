@@ -19,6 +19,7 @@ bool DayChange::SaveRows(PageRows& view) {
         what.label = label;
         what.day = view.RowDay(row);
         what.path = PagePath(what.day, PaneExtension(view.Kind()));
+        what.base = view.RowBase(row);
         what.bCanStay = true;
         if (!SaveOrAsk([&] { return view.SaveRow(row); }, [&] { view.DiscardRow(row); },
                        [&] { return view.UnsavedBytes(row); }, what, m_asker))

@@ -54,6 +54,9 @@ public:
 
     bool HasDay() const { return !m_strPath.empty(); }
     bool FileExisted() const { return m_bFileExisted; }
+    // The file as it was loaded or last saved: whether one was there, and its stamp then.
+    bool HasStamp() const { return m_bHasStamp; }
+    const FileStamp& stamp() const { return m_stamp; }
     const std::string& path() const { return m_strPath; }
     const CalDate& day() const { return m_day; }
     bool IsReadOnly() const { return m_text.IsReadOnly(); }

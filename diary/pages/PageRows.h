@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
@@ -17,6 +18,8 @@ public:
     virtual std::string UnsavedBytes(int nRow) const = 0;
     // Drops the change of row nRow: its text goes back to the page as last loaded or saved.
     virtual void DiscardRow(int nRow) = 0;
+    // Row nRow's file as its page was loaded or last saved (for a recovery copy).
+    virtual RecoveryBase RowBase(int) const { return {}; }
     // The day whose file row nRow's page is written to.
     virtual CalDate RowDay(int nRow) const = 0;
     // Empties every row; they then show no day and write nothing.

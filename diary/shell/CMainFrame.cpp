@@ -12,6 +12,7 @@
 #include "diary/calendar/RecoveryAsker.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/CPageJournal.h"
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
 #include "diary/search/CSearchCombo.h"
@@ -24,6 +25,7 @@
 #include "diary/shell/FocusCycle.h"
 #include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
+#include "res/diary/CToolbarIcon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -158,6 +160,7 @@ bool CMainFrame::LoadFrame() {
 bool CMainFrame::CreateClient() {
     m_saveBox = std::make_unique<CSaveFailureBox>(this);
     m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
+    m_saveAsker->SetDataFolder(g_strCurDir);
     m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -192,10 +195,13 @@ bool CMainFrame::CreateClient() {
     for (CMemsView* view : {plans, diary}) {
         connect(view, &CMemsView::focusReturned, this, [this](QWidget* page) { OnFocusChanged(page, page); });
     }
+    m_pJournal = new CPageJournal(g_strCurDir, this);
+    connect(m_pJournal, &CPageJournal::statusMessage, this, &CMainFrame::ShowStatusNote);
     for (CPageEdit* edit : g_pPageEdit) {
         if (!edit) continue;
         connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
         connect(edit, &CPageEdit::statusNoteEnded, this, &CMainFrame::EndStatusNote);
+        m_pJournal->Watch(edit);
     }
     return m_wndSplitter->count() == 3 &&
            std::all_of(std::begin(g_pPageEdit), std::end(g_pPageEdit), [](CPageEdit* e) { return e != nullptr; });
@@ -300,7 +306,7 @@ bool CMainFrame::CreateToolBar() {
             QAction* a = m_commands.at(entry.id);
             const QImage image = CDiaryResources::Image(entry.image);
             if (image.isNull()) return false;
-            a->setIcon(QIcon(QPixmap::fromImage(image)));
+            a->setIcon(QIcon(new CToolbarIcon(image)));
             m_wndToolBar->addAction(a);
             if (QWidget* button = m_wndToolBar->widgetForAction(a)) {
                 button->setObjectName(QStringLiteral("button%1").arg(entry.id));
@@ -466,7 +472,7 @@ void CMainFrame::OnHelpFinder() {
         QString error;
         if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
             MakeDiaryBox(QMessageBox::Warning, QStringLiteral("helpFailedBox"),
-                         QStringLiteral("ヘルプを表示できません。\n%1").arg(error), {QMessageBox::Ok}, this)
+                         CHelpWnd::LoadFailureText(error), {QMessageBox::Ok}, this)
                 ->exec();
             return;
         }
@@ -495,7 +501,7 @@ Placement CMainFrame::CurrentPlacement() const {
 }
 
 void CMainFrame::EndWithoutAsking() {
-    m_saveAsker->EndWithoutAsking(g_strCurDir);
+    m_saveAsker->EndWithoutAsking();
 }
 
 bool CMainFrame::SaveState(bool bClear) {

@@ -18,6 +18,7 @@ class CDateEdit;
 class CHelpWnd;
 class CMemsView;
 class CSaveFailureBox;
+class CPageJournal;
 class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
@@ -56,6 +57,8 @@ public:
     void EndWithoutAsking();
     // The asker of failed writes, for the end of the program.
     RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
+    // The journal of the pages' unsaved text.
+    CPageJournal* Journal() const { return m_pJournal; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<CSaveFailureBox> m_saveBox;
     std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
+    CPageJournal* m_pJournal = nullptr;
     QSplitter* m_wndSplitter = nullptr;
     // The panes the frame made; the splitter owns them.
     CCalsView* m_pCalsView = nullptr;

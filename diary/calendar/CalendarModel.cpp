@@ -75,7 +75,7 @@ void CalendarModel::MarkGrids(bool on) {
     }
 }
 
-bool CalendarModel::Move(bool backward, int kind) {
+bool CalendarModel::Move(bool backward, MoveKind kind) {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
     const CalDate& edge = s_gridDates[backward ? 0 : 2];
     switch (kind) {

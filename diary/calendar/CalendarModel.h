@@ -45,7 +45,7 @@ public:
     bool SetThreeYearMode(bool on);
     // Day and week moves: 0 when refused (range, no selected grid, or the user stayed).
     // Month and year moves: 1 whether or not anything moved. Other kinds: 0.
-    bool Move(bool backward, int kind);
+    bool Move(bool backward, MoveKind kind);
     // The selected day's holiday mark, when its month is on screen.
     void ToggleHoliday();
     // Pending holiday marks, then both page views' pages. false: the user chose to stay.

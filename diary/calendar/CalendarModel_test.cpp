@@ -358,7 +358,7 @@ struct MoveCase {
     int clickGrid;  // then clicked, when >= 0
     int clickDay;
     bool backward;
-    int kind;
+    MoveKind kind;
     bool result;
     const char* selected;
     const char* grids;
@@ -420,7 +420,7 @@ const MoveCase kMoveCases[] = {
      "2001-03-15", "2000-03 2001-03 2002-03 ", 1},
     {"three-year: year forward from 9999 moves nothing", true, 9999, 3, 15, -1, 0, false, MoveYear, true, "9999-03-15",
      "9997-03 9998-03 9999-03 ", 2},
-    {"an unknown kind does nothing", false, 2001, 3, 15, -1, 0, false, 4, false, "2001-03-15",
+    {"an unknown kind does nothing", false, 2001, 3, 15, -1, 0, false, static_cast<MoveKind>(4), false, "2001-03-15",
      "2001-02 2001-03 2001-04 ", 1},
 };
 

@@ -6,9 +6,10 @@ set -euo pipefail
 # the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own.
 # fonts-ipafont-gothic: the diary's faces; fonts-noto-cjk: the faces used without them (the font
 # test runs the window without the IPA faces); libfontconfig-dev: the faces looked up by name.
+# poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic fonts-noto-cjk libfontconfig-dev
-          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin)
+          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

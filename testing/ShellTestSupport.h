@@ -4,6 +4,7 @@
 // lock folder per test, a fixed today, and the main frame built on them. Header only.
 
 #include "common/platform/DataFolder.h"
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CMainFrame.h"
@@ -31,6 +32,7 @@ public:
           m_dataDir(QFile::decodeName(m_folder.DataPath().c_str())) {
         QDir().mkpath(m_root + QStringLiteral("/config"));
         m_folder.Dir().SetEnv("XDG_CACHE_HOME", m_folder.Dir() / "cache");
+        SetRecoveryFallbackForTesting(m_folder.Dir() / "fallback");
         InstallTodayOverride(today);
         ReadDataFolder();
         // The window system's Shift (read at close) is up unless a test holds it; commands
@@ -38,6 +40,7 @@ public:
         SetShiftDownNowForTesting(0);
     }
     ~ShellTestEnv() {
+        SetRecoveryFallbackForTesting({});
         SetTodaySource(nullptr);
         SetShiftDownNowForTesting(-1);
     }

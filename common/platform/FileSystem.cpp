@@ -79,8 +79,15 @@ void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
     }
 }
 
+void StampOf(const struct stat& st, FileStamp* out) {
+    out->id.device = st.st_dev;
+    out->id.inode = st.st_ino;
+    out->size = static_cast<long long>(st.st_size);
+    out->mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
 // Opens a regular file for reading; *size is its size at that moment.
-IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size) {
+IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size, FileStamp* stamp = nullptr) {
     // O_NONBLOCK: opening a FIFO without a writer would wait for one.
     *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (*fd < 0) return IoStatus::Failure(errno, "open", path);
@@ -96,6 +103,7 @@ IoStatus OpenRegularFile(const std::string& path, int* fd, std::size_t* size) {
         return status;
     }
     *size = static_cast<std::size_t>(st.st_size);
+    if (stamp) StampOf(st, stamp);
     return status;
 }
 
@@ -239,11 +247,11 @@ IoStatus CreateFolder(const std::string& path) {
     return IoStatus::Failure(errno, "mkdir", path);
 }
 
-IoStatus ReadWholeFile(const std::string& path, std::string* out) {
+IoStatus ReadWholeFile(const std::string& path, std::string* out, FileStamp* stamp) {
     out->clear();
     int fd = -1;
     std::size_t size = 0;
-    if (IoStatus status = OpenRegularFile(path, &fd, &size); !status.ok()) return status;
+    if (IoStatus status = OpenRegularFile(path, &fd, &size, stamp); !status.ok()) return status;
     out->resize(size);
     std::size_t length = 0;
     IoStatus status = ReadAndClose(fd, out->data(), size, &length, path);
@@ -283,7 +291,8 @@ IoStatus ReadOpenedFileInto(int fd, std::size_t size, const std::string& path, s
     return status;
 }
 
-IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, FileStamp* written,
+                              int forcedMode) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
 
@@ -296,7 +305,9 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string temp =
         (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + name + ".XXXXXX";
-    const mode_t mode = exists ? (old.st_mode & 07777) : ((0666 & ~CurrentUmask()) | 0600);
+    const mode_t mode = forcedMode >= 0 ? static_cast<mode_t>(forcedMode)
+                        : exists        ? (old.st_mode & 07777)
+                                        : ((0666 & ~CurrentUmask()) | 0600);
     // Before the new temporary file, which has the same form; on a full disk this may also
     // make the room the save needs.
     RemoveLeftoverTemporaries(folder, name);
@@ -311,6 +322,12 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes) 
     if (fchmod(fd, mode) != 0) return fail(errno, "chmod", true);
     if (const int code = WriteAll(fd, bytes, faultCode, faultAfter); code != 0) return fail(code, "write", true);
     if (fsync(fd) != 0) return fail(errno, "fsync", true);
+    // Taken before the rename, so that nothing written over the file after it is taken for ours.
+    if (written) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) return fail(errno, "stat", true);
+        StampOf(st, written);
+    }
     if (close(fd) != 0) return fail(errno, "close", false);
     if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, "rename", false);
 
@@ -343,6 +360,20 @@ IoStatus GetFileId(const std::string& path, FileId* out) {
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
     out->device = st.st_dev;
     out->inode = st.st_ino;
+    return IoStatus::Success();
+}
+
+IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode) {
+    struct stat st;
+    if (IoStatus status = ReplaceTarget(path, target, exists, &st); !status.ok()) return status;
+    if (*exists) *mode = st.st_mode & 07777;
+    return IoStatus::Success();
+}
+
+IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
+    StampOf(st, out);
     return IoStatus::Success();
 }
 

@@ -27,7 +27,9 @@ struct DirEntry {
 // fails with ENOENT at step "open"; a folder with EISDIR at step "read folder"; a FIFO, device or
 // socket file with EINVAL at step "read FIFO", "read device" or "read socket" (a socket may
 // also fail to open, with ENXIO).
-[[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out);
+// *stamp, when asked for, is the file's stamp as it was read.
+struct FileStamp;
+[[nodiscard]] IoStatus ReadWholeFile(const std::string& path, std::string* out, FileStamp* stamp = nullptr);
 // The same into a buffer that the caller keeps between reads (it only grows): the file is its
 // first *length bytes.
 [[nodiscard]] IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
@@ -49,11 +51,13 @@ struct DirEntry {
 //   folder", EINVAL at "replace FIFO", "replace device" or "replace socket") that this user
 //   could open for writing: a read-only file fails with EACCES at step "open".
 // - A replaced file keeps its mode; a new one gets 0666 less the umask, but always readable and
-//   writable by its owner.
+//   writable by its owner. With `mode` (not -1) the file gets exactly that mode, new or replaced.
 // - Temporary files that an earlier replace of the same file left behind (killed before its
 //   rename) are removed first: in that folder, regular files of this user named "." + the
 //   file's name + "." + six letters or digits. Nothing else is removed.
-[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// - *written, when asked for, is the stamp of the file put in place.
+[[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                             FileStamp* written = nullptr, int mode = -1);
 
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
@@ -74,6 +78,20 @@ struct FileId {
 // The identity of what `path` names, links followed. A missing path fails with ENOENT.
 [[nodiscard]] IoStatus GetFileId(const std::string& path, FileId* out);
 
+// What tells whether a file is still the one read before: its identity, size and time of last
+// change in nanoseconds. A file replaced by a rename (as sync tools and ReplaceFileAtomically
+// do) is another inode; one written in place has another time, nearly always another size.
+struct FileStamp {
+    FileId id;
+    long long size = 0;
+    long long mtimeNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of what `path` names, links followed. A missing path fails with ENOENT.
+[[nodiscard]] IoStatus GetFileStamp(const std::string& path, FileStamp* out);
+
 // The refusal of a file that is not a regular file: EISDIR at step `verb` + " folder", else
 // EINVAL at `verb` + " FIFO", " device", " socket" or " special file".
 [[nodiscard]] IoStatus NotARegularFile(unsigned mode, const char* verb, const std::string& path);
@@ -89,6 +107,12 @@ bool OpenedFilePath(int fd, std::string* out);
 // Whether `path` lies below the folder `root` (both absolute, without links): "/a/b" below
 // "/a", every path below "/", "/a" not below itself nor "/ab" below "/a".
 bool IsPathBelow(std::string_view path, std::string_view root);
+
+// Where a replace of `path` writes, by the rules of ReplaceFileAtomically: `path` itself, or the
+// final target of a symbolic link (*target); when a file is there (*exists), *mode is its mode.
+// What a replace refuses (a dangling link, anything but a regular file, a file this user may not
+// write) fails with the same steps.
+[[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode);
 
 // Flushes to disk everything written so far on the file system that holds `path` (a folder).
 [[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

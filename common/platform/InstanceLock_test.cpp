@@ -157,7 +157,9 @@ TEST_F(InstanceLockTest, AFolderThatCannotHoldTheLocksFallsBackToTheCacheFolder)
         // The folder in /tmp taken first by another user.
         const std::string taken = dir / "tmp/Videvuva-" + std::to_string(geteuid());
         ASSERT_EQ(mkdir(taken.c_str(), 0777), 0);
-        if (geteuid() == 0) ASSERT_TRUE(TestDir::GiveToNonRoot(taken));
+        if (geteuid() == 0) {
+            ASSERT_TRUE(TestDir::GiveToNonRoot(taken));
+        }
         m_dir.SetEnv("XDG_RUNTIME_DIR", c.runtime ? (dir / c.runtime).c_str() : nullptr);
         m_dir.SetEnv("XDG_CACHE_HOME", dir / "cache");
         InstanceLock::SetFallbackBaseForTesting(dir / "tmp");

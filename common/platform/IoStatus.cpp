@@ -28,11 +28,14 @@ constexpr StepEntry kSteps[] = {
     {"fsync folder", "フォルダーの変更をディスクに書き込めませんでした"},
     {"syncfs", "ディスクへの書き込みを終えられませんでした"},
     {"mkdir", "フォルダーを作成できませんでした"},
+    {"inotify", "ファイルの変更の通知を受けられませんでした"},
     {"unlink", "ファイルを削除できませんでした"},
     {"copy", "ファイルをコピーできませんでした"},
     {"follow link", "リンクの先をたどれませんでした"},
     {"lock", "ロックできませんでした"},
-    {"check", "確認できませんでした"},
+    {"check", "フォルダーを使えませんでした"},
+    {"write through link", "リンクを通しては書き込みません"},
+    {"follow link out of the folder", "フォルダーの外を指すリンクはたどりません"},
     {"encode", "シフトJISに変換できませんでした"},
     {"convert", "シフトJISに変換できませんでした"},
     {"write read-only page", "読み取り専用のページには書き込めません"},
@@ -49,6 +52,11 @@ constexpr StepEntry kSteps[] = {
     {"item path", "メニュー項目のパスに使えません"},
     {"find the program of", "メニュー項目のプログラムが見つかりませんでした"},
     {"write a desktop entry for", "メニュー項目を書き込めませんでした"},
+    {"use recovery folder", "控えのフォルダーを使えませんでした"},
+    {"use linked recovery folder", "控えのフォルダーがシンボリックリンクのため使えませんでした"},
+    {"use another's recovery folder", "控えのフォルダーがほかのユーザーのもののため使えませんでした"},
+    {"use open recovery folder", "控えのフォルダーをほかのユーザーから閉ざせませんでした"},
+    {"read recovery copy", "控えを読み込めませんでした"},
 };
 
 // Steps that refuse what is not a regular file end with its kind ("read FIFO", "replace folder").
@@ -64,6 +72,19 @@ constexpr KindEntry kKinds[] = {
     {"special file", "通常のファイルではありません"},
 };
 
+// Steps whose failure has a reason of its own, whatever the error's usual text.
+struct StepReason {
+    std::string_view step;
+    int code;  // 0: any
+    const char* reason;
+};
+constexpr StepReason kStepReasons[] = {
+    {"write read-only page", 0, "読み取り専用で表示しているページです"},
+    {"write through link", 0, "書き込み先がシンボリックリンクです"},
+    {"follow link out of the folder", 0, "リンクの先が選んだフォルダーの外にあります"},
+    {"check", EACCES, "自分だけのフォルダーではありません（ほかのユーザーのものか、ほかのユーザーも書き込めます）"},
+};
+
 // The errors a diary meets, in the program's own words.
 const char* OwnReason(int code) {
     switch (code) {
@@ -74,7 +95,7 @@ const char* OwnReason(int code) {
     case EDQUOT: return "ディスクの使用量が割り当ての上限に達しています";
     case ENOENT: return "ファイルまたはフォルダーが見つかりません";
     case EISDIR: return "ファイルではなくフォルダーです";
-    case ENOTDIR: return "途中のフォルダーがフォルダーではありません";
+    case ENOTDIR: return "フォルダーのあるべき場所にファイルがあります";
     case ENAMETOOLONG: return "名前が長すぎます";
     case ELOOP: return "リンクが多すぎるか、リンクが輪になっています";
     case EMLINK: return "リンクの数が上限に達しています";
@@ -109,7 +130,8 @@ std::string IoStatus::Reason() const {
     if (code == EISDIR || code == EINVAL) {
         if (const KindEntry* kind = RefusedKind(step)) return kind->reason;
     }
-    if (code == EPERM && step == "write read-only page") return "読み取り専用で表示しているページです";
+    for (const StepReason& entry : kStepReasons)
+        if (entry.step == step && (entry.code == 0 || entry.code == code)) return entry.reason;
     if (const char* own = OwnReason(code)) return own;
     char buffer[256];
     // GNU strerror_r: thread-safe, and in the language of the process's locale.

@@ -48,6 +48,12 @@ TEST(IoStatus, TheErrorsADiaryMeetsAreJapaneseWhateverTheLocale) {
         {EIO, "read", "ディスクの読み書きでエラーが起きました", "ファイルを読み込めませんでした"},
         {EPERM, "write read-only page", "読み取り専用で表示しているページです", "読み取り専用のページには書き込めません"},
         {EILSEQ, "encode", "シフトJISにない文字があります", "シフトJISに変換できませんでした"},
+        {ELOOP, "write through link", "書き込み先がシンボリックリンクです", "リンクを通しては書き込みません"},
+        {EACCES, "follow link out of the folder", "リンクの先が選んだフォルダーの外にあります",
+         "フォルダーの外を指すリンクはたどりません"},
+        {EACCES, "check", "自分だけのフォルダーではありません（ほかのユーザーのものか、ほかのユーザーも書き込めます）",
+         "フォルダーを使えませんでした"},
+        {ENOTDIR, "check", "フォルダーのあるべき場所にファイルがあります", "フォルダーを使えませんでした"},
     };
     for (const char* locale : {"C", "C.UTF-8", "ja_JP.UTF-8"}) {
         if (!std::setlocale(LC_ALL, locale)) continue;  // a locale the machine lacks

@@ -149,7 +149,7 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, i
     if (!S_ISREG(source.st_mode)) return IoStatus::Failure(EINVAL, "read special file", src);
     // What was opened, whatever links and folders led there: it must be the source tree's own.
     if (std::string opened; OpenedFilePath(in.get(), &opened) && !IsPathBelow(opened, srcRoot))
-        return IoStatus::Failure(EACCES, "follow link out of the folder", src);
+        return IoStatus::Failure(EACCES, "follow link", src);
 
     // The destination is never followed anywhere: a link there is refused, unless it leads to
     // the source itself, which is left alone as every other path to the source is.
@@ -163,7 +163,7 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, i
             m_bSameFile = true;
             return IoStatus::Success();
         }
-        if (S_ISLNK(old.st_mode)) return IoStatus::Failure(ELOOP, "write through link", dst);
+        if (S_ISLNK(old.st_mode)) return IoStatus::Failure(EACCES, "follow link", dst);
         if (!S_ISREG(old.st_mode)) return NotARegularFile(old.st_mode, "replace", dst);
         // The folder would let the rename replace a file that this user may not write.
         if (faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) != 0) return IoStatus::Failure(errno, "open", dst);

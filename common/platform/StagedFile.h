@@ -22,9 +22,9 @@ public:
     // wider than the source's: the source's bits that the old destination had, or for a new
     // file, that 0666 less the umask allows.
     // Nothing is written outside the folder: a destination that is a symbolic link is refused
-    // (ELOOP, step "write through link"), so are a file this user may not write and anything
-    // but a regular file. When `src` lies outside `srcRoot` once opened (a link or a folder
-    // swapped on the way) it is refused too (EACCES, step "follow link out of the folder").
+    // (EACCES at step "follow link"), so are a file this user may not write and anything but a
+    // regular file. When `src` lies outside `srcRoot` once opened (a link or a folder swapped
+    // on the way) it is refused the same way.
     // When `src` and the destination are one file (under any paths, a link to the source
     // included) nothing is written and IsSameFile() is true.
     IoStatus Stage(const std::string& src, const std::string& srcRoot, int folderFd, const std::string& name,

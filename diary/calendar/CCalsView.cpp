@@ -11,7 +11,6 @@ CCalsView* g_pCalsView = nullptr;
 
 CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
     : QWidget(parent), m_font(DiaryGothicFont(9)), m_model(*this, pages, asker) {
-    g_pCalsView = this;
     setObjectName(QStringLiteral("calsView"));
     // A click into the calendar gives the focus straight back to the pages.
     setFocusPolicy(Qt::ClickFocus);
@@ -29,9 +28,7 @@ CCalsView::CCalsView(CalendarPages& pages, SaveAsker& asker, QWidget* parent)
     createGrids();
 }
 
-CCalsView::~CCalsView() {
-    if (g_pCalsView == this) g_pCalsView = nullptr;
-}
+CCalsView::~CCalsView() = default;
 
 void CCalsView::createGrids() {
     const int h = m_nRowHeight;

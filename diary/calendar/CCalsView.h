@@ -57,5 +57,5 @@ private:
     CMonthGrid* m_grids[CalendarModel::kGrids] = {};
 };
 
-// The one calendar view; not owning.
+// The one calendar view, set by the main frame that made it; not owning.
 extern CCalsView* g_pCalsView;

@@ -21,13 +21,13 @@ namespace {
 class GridSink : public CalendarSink, public CalendarPages, public SaveAsker {
 public:
     bool SavePages(bool) override { return true; }
-    void ShowDays(int nCurRow, const CalDate* pDays) override {
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate&) override {
         curRow = nCurRow;
         shownDay = pDays[1];
         ++shown;
     }
     void FocusCurrentPage() override {}
-    void RepaintCaptions(const CalDate*) override {}
+    void RepaintCaptions(const CalDate*, const CalDate&) override {}
     void GridChanged(int grid) override {
         if (grids[grid]) grids[grid]->update();
     }

@@ -1,19 +1,22 @@
 #include "diary/calendar/CalendarModel.h"
 
-CalDate g_selDate;
-CalDate g_today;
-CalDate g_gridDates[3];
-CalDate g_pageDates[3];
+namespace {
+
+// Written here alone; the rest of the program reads them through the const views below.
+CalDate s_selDate;
+CalDate s_today;
+CalDate s_gridDates[3];
+CalDate s_pageDates[3];
+
+}  // namespace
+
+const CalDate& g_selDate = s_selDate;
+const CalDate& g_today = s_today;
+const CalDate (&g_gridDates)[3] = s_gridDates;
+const CalDate (&g_pageDates)[3] = s_pageDates;
 
 CalendarModel::CalendarModel(CalendarSink& sink, CalendarPages& pages, SaveAsker& asker)
-    : m_sink(sink), m_pages(pages), m_asker(asker) {
-    g_selDate = {};
-    g_today = {};
-    for (int i = 0; i < kGrids; ++i) {
-        g_gridDates[i] = {};
-        g_pageDates[i] = {};
-    }
-}
+    : m_sink(sink), m_pages(pages), m_asker(asker) {}
 
 void CalendarModel::Init(int rowHeight, int colWidth) {
     for (MonthLayout& layout : m_layouts) layout.Init(rowHeight, colWidth);
@@ -27,22 +30,22 @@ bool CalendarModel::ShowDate(const CalDate* pDate) {
 
 void CalendarModel::LayOut(const CalDate* pDate) {
     MarkGrids(false);
-    CalDate& anchor = g_gridDates[m_bThreeYear ? 2 : 1];
+    CalDate& anchor = s_gridDates[m_bThreeYear ? 2 : 1];
     anchor.SetToday(pDate);
-    g_selDate = anchor;
-    if (!pDate) g_today = anchor;
+    s_selDate = anchor;
+    if (!pDate) s_today = anchor;
     // The grids stay inside the years 1 .. 9999; the selected day then lies in another grid.
     if (m_bThreeYear) {
         if (anchor.year < 3) anchor.Shift(3 - anchor.year, 0, 0, nullptr);
-        g_gridDates[0].Shift(-2, 0, 0, &anchor);
-        g_gridDates[1].Shift(-1, 0, 0, &anchor);
+        s_gridDates[0].Shift(-2, 0, 0, &anchor);
+        s_gridDates[1].Shift(-1, 0, 0, &anchor);
     } else {
         if (anchor.year == 1 && anchor.month == 1)
             anchor.Shift(0, 1, 0, nullptr);
         else if (anchor.year == 9999 && anchor.month == 12)
             anchor.Shift(0, -1, 0, nullptr);
-        g_gridDates[0].Shift(0, -1, 0, &anchor);
-        g_gridDates[2].Shift(0, 1, 0, &anchor);
+        s_gridDates[0].Shift(0, -1, 0, &anchor);
+        s_gridDates[2].Shift(0, 1, 0, &anchor);
     }
     MarkGrids(true);
     if (m_nCurGrid >= 0) SelectDay(m_nCurGrid, 0);
@@ -51,7 +54,7 @@ void CalendarModel::LayOut(const CalDate* pDate) {
 bool CalendarModel::SetThreeYearMode(bool on) {
     if (!m_pages.SavePages(false)) return false;
     m_bThreeYear = on;
-    const CalDate selected = g_selDate;
+    const CalDate selected = s_selDate;
     LayOut(&selected);
     return true;
 }
@@ -64,8 +67,8 @@ void CalendarModel::MarkGrids(bool on) {
         return;
     }
     for (int i = 0; i < kGrids; ++i) {
-        if (g_gridDates[i].SameMonth(g_selDate)) {
-            g_gridDates[i] = g_selDate;
+        if (s_gridDates[i].SameMonth(s_selDate)) {
+            s_gridDates[i] = s_selDate;
             m_nCurGrid = i;
         }
         Refresh(i);
@@ -74,11 +77,11 @@ void CalendarModel::MarkGrids(bool on) {
 
 bool CalendarModel::Move(bool backward, int kind) {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
-    const CalDate& edge = g_gridDates[backward ? 0 : 2];
+    const CalDate& edge = s_gridDates[backward ? 0 : 2];
     switch (kind) {
     case MoveDay:
     case MoveWeek: {
-        const CalDate& test = m_bThreeYear ? edge : g_selDate;
+        const CalDate& test = m_bThreeYear ? edge : s_selDate;
         if (!test.CanMove(kind, backward)) return false;
         return kind == MoveDay ? MoveByDay(backward) : MoveByWeek(backward);
     }
@@ -97,7 +100,7 @@ bool CalendarModel::MoveBy(bool backward, int n) {
     if (!m_pages.SavePages(false)) return false;
     const int b = m_nCurGrid;
     if (StepWithinMonth(b, backward, n)) return true;
-    const int t = n == 1 ? (backward ? -1 : 1) : g_gridDates[b].IndexBeyondMonth(backward, 7);
+    const int t = n == 1 ? (backward ? -1 : 1) : s_gridDates[b].IndexBeyondMonth(backward, 7);
     if (!m_bThreeYear) {
         if (backward && b > 0) {
             SelectDay(b - 1, t);
@@ -115,7 +118,7 @@ bool CalendarModel::MoveBy(bool backward, int n) {
 
 void CalendarModel::ShiftGrids(int years, int months) {
     MarkGrids(false);
-    for (CalDate& date : g_gridDates) date.Shift(years, months, 0, nullptr);
+    for (CalDate& date : s_gridDates) date.Shift(years, months, 0, nullptr);
     MarkGrids(true);
 }
 
@@ -141,7 +144,7 @@ bool CalendarModel::Click(int grid, int x, int y, bool ctrl) {
 
 void CalendarModel::RefreshHolidayFlags() {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
-    for (CalDate& date : g_pageDates) ComputeHolidayFlag(date);
+    for (CalDate& date : s_pageDates) ComputeHolidayFlag(date);
 }
 
 void CalendarModel::OnDayUnselect() {
@@ -149,7 +152,7 @@ void CalendarModel::OnDayUnselect() {
 }
 
 void CalendarModel::OnDaySelected(int grid, int dayNumber) {
-    g_selDate = g_gridDates[grid];
+    s_selDate = s_gridDates[grid];
     m_nCurGrid = grid;
     ShowSelection(grid, true);
     int curRow = 1;
@@ -157,48 +160,48 @@ void CalendarModel::OnDaySelected(int grid, int dayNumber) {
         // A month without that day (29 February, a 31st, 3..13 September 1752) gives an
         // invalid page date, which the page views hide.
         for (int i = 0; i < kGrids; ++i) {
-            g_gridDates[i].SetDayNumber(dayNumber);
-            g_pageDates[i] = g_gridDates[i];
+            s_gridDates[i].SetDayNumber(dayNumber);
+            s_pageDates[i] = s_gridDates[i];
         }
         curRow = grid;
     } else {
-        g_pageDates[1] = g_gridDates[grid];
-        g_pageDates[0].Shift(0, 0, -1, &g_pageDates[1]);
-        g_pageDates[2].Shift(0, 0, 1, &g_pageDates[1]);
+        s_pageDates[1] = s_gridDates[grid];
+        s_pageDates[0].Shift(0, 0, -1, &s_pageDates[1]);
+        s_pageDates[2].Shift(0, 0, 1, &s_pageDates[1]);
     }
     RefreshHolidayFlags();
-    m_pages.ShowDays(curRow, g_pageDates);
+    m_pages.ShowDays(curRow, s_pageDates, s_today);
     m_pages.FocusCurrentPage();
 }
 
 void CalendarModel::OnHolidayChanged() {
     RefreshHolidayFlags();
-    m_pages.RepaintCaptions(g_pageDates);
+    m_pages.RepaintCaptions(s_pageDates, s_today);
 }
 
 void CalendarModel::Refresh(int grid) {
-    const CalDate& date = g_gridDates[grid];
-    if (date.SameMonth(g_today)) m_todayCell = {grid, g_today.dayIndex};
-    if (date.SameMonth(g_selDate)) m_selCell = {grid, date.dayIndex};
+    const CalDate& date = s_gridDates[grid];
+    if (date.SameMonth(s_today)) m_todayCell = {grid, s_today.dayIndex};
+    if (date.SameMonth(s_selDate)) m_selCell = {grid, date.dayIndex};
     Rebuild(grid);
 }
 
 void CalendarModel::Rebuild(int grid) {
     SaveHolidays(grid);
-    m_layouts[grid].Rebuild(g_gridDates[grid]);
-    m_holidays[grid].LoadHolidays(g_gridDates[grid]);
+    m_layouts[grid].Rebuild(s_gridDates[grid]);
+    m_holidays[grid].LoadHolidays(s_gridDates[grid]);
     m_layouts[grid].SetMarks(m_holidays[grid]);
     m_sink.GridChanged(grid);
 }
 
 void CalendarModel::SelectDay(int grid, int a) {
     OnDayUnselect();
-    g_gridDates[grid].SetDayIndex(a);
-    OnDaySelected(grid, g_gridDates[grid].DayNumber());
+    s_gridDates[grid].SetDayIndex(a);
+    OnDaySelected(grid, s_gridDates[grid].DayNumber());
 }
 
 void CalendarModel::ToggleGridHoliday(int grid, int a) {
-    if (a == 0) a = g_selDate.dayIndex;
+    if (a == 0) a = s_selDate.dayIndex;
     m_holidays[grid].ToggleColour(a);
     m_layouts[grid].SetMarks(m_holidays[grid]);
     m_sink.CellChanged(grid, a);
@@ -206,13 +209,13 @@ void CalendarModel::ToggleGridHoliday(int grid, int a) {
 }
 
 void CalendarModel::ShowSelection(int grid, bool on) {
-    const int p = g_gridDates[grid].dayIndex;
+    const int p = s_gridDates[grid].dayIndex;
     m_selCell = on ? CellRef{grid, p} : CellRef{};
     m_sink.CellChanged(grid, p);
 }
 
 bool CalendarModel::StepWithinMonth(int grid, bool backward, int n) {
-    const int t = g_gridDates[grid].IndexWithinMonth(backward, n);
+    const int t = s_gridDates[grid].IndexWithinMonth(backward, n);
     if (t == 0) return false;
     SelectDay(grid, t);
     return true;

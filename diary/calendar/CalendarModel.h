@@ -7,11 +7,12 @@
 #include "diary/calendar/MonthLayout.h"
 #include "diary/calendar/SaveRule.h"
 
-// The program-wide dates. The calendar owns and changes them; everyone else reads them.
-extern CalDate g_selDate;       // the selected day
-extern CalDate g_today;         // today, as taken at start-up and at every go-to-today
-extern CalDate g_gridDates[3];  // the months of grids 0 (top) .. 2; dayIndex = the grid's day
-extern CalDate g_pageDates[3];  // the days of page rows 0 .. 2, with their holiday flags
+// The program-wide dates. The calendar model alone changes them; everyone else reads them
+// through these const views. Zero (invalid) until the first ShowDate.
+extern const CalDate& g_selDate;          // the selected day
+extern const CalDate& g_today;            // today, as taken at start-up and at every go-to-today
+extern const CalDate (&g_gridDates)[3];  // the months of grids 0 (top) .. 2; dayIndex = the grid's day
+extern const CalDate (&g_pageDates)[3];  // the days of page rows 0 .. 2, with their holiday flags
 
 // A day cell of one of the three grids, or none.
 struct CellRef {
@@ -30,7 +31,6 @@ class CalendarModel {
 public:
     static constexpr int kGrids = 3;
 
-    // Zeroes the program-wide dates.
     CalendarModel(CalendarSink& sink, CalendarPages& pages, SaveAsker& asker);
 
     // Once, with the grid font's row height and column width.

@@ -31,11 +31,12 @@ public:
         saveFlags.push_back(bClear);
         return savePagesAnswer;
     }
-    void ShowDays(int nCurRow, const CalDate* pDays) override {
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override {
         shown.push_back({nCurRow, {pDays[0], pDays[1], pDays[2]}});
+        shownToday = today;
     }
     void FocusCurrentPage() override { ++focusCalls; }
-    void RepaintCaptions(const CalDate*) override { ++captionRepaints; }
+    void RepaintCaptions(const CalDate*, const CalDate&) override { ++captionRepaints; }
     void GridChanged(int grid) override { gridsChanged.push_back(grid); }
     void CellChanged(int grid, int position) override { cellsChanged.push_back({grid, position}); }
     SaveChoice AskAfterFailedSave(const FailedWrite& write) override {
@@ -56,6 +57,7 @@ public:
     bool savePagesAnswer = true;
     std::vector<bool> saveFlags;
     std::vector<Shown> shown;
+    CalDate shownToday;
     int focusCalls = 0;
     int captionRepaints = 0;
     std::vector<int> gridsChanged;
@@ -120,6 +122,20 @@ protected:
     FakeSink m_sink;
     CalendarModel m_model{m_sink, m_sink, m_sink};
 };
+
+TEST_F(CalendarModelTest, ASecondModelLeavesTheProgramWideDatesAlone) {
+    CalDate day;
+    day.Set(2001, 5, 20);
+    ASSERT_TRUE(m_model.ShowDate(nullptr));
+    ASSERT_TRUE(m_model.ShowDate(&day));
+    EXPECT_EQ("2001-03-15", Text(m_sink.shownToday));  // the pages are handed today
+    FakeSink other;
+    const CalendarModel second{other, other, other};
+    EXPECT_EQ("2001-05-20", Text(g_selDate));
+    EXPECT_EQ("2001-03-15", Text(g_today));
+    EXPECT_EQ("2001-04 2001-05 2001-06 ", GridMonths());
+    EXPECT_EQ("2001-05-21", Text(g_pageDates[2]));
+}
 
 TEST_F(CalendarModelTest, StartUpOnToday) {
     ASSERT_TRUE(m_model.ShowDate(nullptr));

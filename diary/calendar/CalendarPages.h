@@ -12,11 +12,11 @@ public:
     // Asked before every change of the selected day, so false (a page could not be written
     // and the user chose to stay) stops that change before anything moves.
     virtual bool SavePages(bool bClear) = 0;
-    // Both page views show the three days (g_pageDates), the current row being nCurRow. The
-    // pages have been saved just before.
-    virtual void ShowDays(int nCurRow, const CalDate* pDays) = 0;
+    // Both page views show the three days (g_pageDates), the current row being nCurRow, the
+    // caption of `today` (g_today) marked. The pages have been saved just before.
+    virtual void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) = 0;
     // The caret goes to the start of the selected day's plans page.
     virtual void FocusCurrentPage() = 0;
     // The holiday flags of the shown days changed: the captions show them again.
-    virtual void RepaintCaptions(const CalDate* pDays) = 0;
+    virtual void RepaintCaptions(const CalDate* pDays, const CalDate& today) = 0;
 };

@@ -117,18 +117,18 @@ IoStatus MonthHolidays::SaveHolidays() {
     if (!m_bDirty) {
         return IoStatus::Success();
     }
-    if (!m_readFailure.ok()) {
-        std::string text;
-        const IoStatus read = ReadWholeFile(m_strHolPath, &text);
-        if (read.ok()) {
-            const uint32_t changed = m_marks ^ m_loadedMarks;
-            const uint32_t file = MarksOfFile(text);
-            m_marks = (file & ~changed) | (m_marks & changed);
-        } else if (!IsNoFile(read)) {
-            return read;
-        }
-        m_readFailure = IoStatus::Success();
+    // The file is read again, for it may have been unreadable at the load or written since by
+    // another device: the days whose marks were changed here keep the marks given them, every
+    // other day takes its mark from the file (the marks merge as sets).
+    std::string text;
+    const IoStatus read = ReadWholeFile(m_strHolPath, &text);
+    if (read.ok()) {
+        const uint32_t changed = m_marks ^ m_loadedMarks;
+        m_marks = (MarksOfFile(text) & ~changed) | (m_marks & changed);
+    } else if (!IsNoFile(read)) {
+        return read;
     }
+    m_readFailure = IoStatus::Success();
     IoStatus status = CreateFolder(m_strHolPath.substr(0, 4));
     if (status.ok()) {
         status = ReplaceFileAtomically(m_strHolPath, FileText());

@@ -266,6 +266,22 @@ TEST_F(HolidayStoreTest, AFileThatCouldNotBeReadIsReadAgainBeforeTheWrite) {
     EXPECT_EQ(Read("2001/02.hol"), "04\r\n06\r\n11\r\n18\r\n25\r\n");
 }
 
+// Another device marked and unmarked days of the month while it was shown here: its marks
+// stay, except on the days changed here, which keep the marks given here.
+TEST_F(HolidayStoreTest, MarksChangedElsewhereMergeAsSets) {
+    fs::create_directories("2001");
+    Write("2001/02.hol", "04\r\n11\r\n");
+    MonthHolidays h;
+    h.LoadHolidays(Day(2001, 2, 1));
+    h.ToggleColour(20);  // on here
+    h.ToggleColour(4);   // off here
+    Write("2001/02.hol.other", "04\r\n07\r\n");  // 11 off, 7 on there
+    fs::rename("2001/02.hol.other", "2001/02.hol");
+    ASSERT_TRUE(h.SaveHolidays().ok());
+    EXPECT_EQ(Read("2001/02.hol"), "07\r\n20\r\n");
+    EXPECT_EQ(MarkedDays(h), (std::vector<int>{7, 20}));
+}
+
 TEST_F(HolidayStoreTest, FullDiskKeepsTheOldFileAndTheChange) {
     Write("2001/02.hol", "04\r\n");
     MonthHolidays h;

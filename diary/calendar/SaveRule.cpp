@@ -2,9 +2,12 @@
 
 bool SaveOrAsk(const std::function<IoStatus()>& save, const std::function<void()>& discard,
                const std::function<std::string()>& pending, FailedWrite what, SaveAsker& asker) {
-    for (;;) {
+    for (bool asked = false;; asked = true) {
         what.status = save();
-        if (what.status.ok()) return true;
+        if (what.status.ok()) {
+            if (asked) asker.WrittenAfterAsking(what);
+            return true;
+        }
         if (pending) what.bytes = pending();
         switch (asker.AskAfterFailedSave(what)) {
         case SaveChoice::Retry: break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
@@ -17,6 +18,7 @@ struct FailedWrite {
     CalDate day;        // the page's day; for holidays the month (its 1st)
     std::string path;   // the file that was being written
     std::string bytes;  // what was to be written there (code page 932), for a recovery copy
+    RecoveryBase base;  // the file as the text was loaded or last saved (unknown for holidays)
     IoStatus status;
     // The caller can call off what asked for the write (a change of day, a close): Cancel is
     // offered. Otherwise the only ways on are Retry and Discard.
@@ -28,6 +30,8 @@ class SaveAsker {
 public:
     virtual ~SaveAsker() = default;
     virtual SaveChoice AskAfterFailedSave(const FailedWrite& write) = 0;
+    // The write that was asked about succeeded at last (after Retry).
+    virtual void WrittenAfterAsking(const FailedWrite&) {}
 };
 
 // The one rule for every write of pages and holiday marks: `save` is tried until it succeeds

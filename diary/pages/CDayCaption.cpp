@@ -1,7 +1,7 @@
 #include "diary/pages/CDayCaption.h"
 
 #include "diary/calendar/AccessibleDay.h"
-#include "diary/calendar/CalendarModel.h"
+#include "diary/calendar/CalDate.h"
 #include "diary/pages/DayCaptionText.h"
 #include "diary/pages/PaneKind.h"
 
@@ -124,12 +124,12 @@ void CDayCaption::SetPosition(int nKind, int nRow) {
     setObjectName(QStringLiteral("dayCaption%1%2").arg(nKind).arg(nRow));
 }
 
-void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow) {
+void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow, const CalDate& today) {
     m_day = day;
     const CalDate& d = m_day;
     m_strText = QString::fromStdString(CaptionDateText(d));
     m_nPlaceholderChars = static_cast<int>(CharsInFirstBytes(m_strText.toStdU16String(), kCaptionPlaceholderByte));
-    m_bToday = d.SameDay(g_today);
+    m_bToday = d.SameDay(today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
     setAccessibleName(QString::fromStdString(DayRowAccessibleName(bShow ? &d : nullptr, m_nKind)));

@@ -23,8 +23,9 @@ public:
     ~CDayCaption() override;
 
     void SetPosition(int nKind, int nRow);
-    // Rebuilds the text and the marks from the row's day; the caller repaints.
-    void UpdateCaption(const CalDate& day, bool bShow, int nCurRow);
+    // Rebuilds the text and the marks from the row's day (marked when it is `today`); the
+    // caller repaints.
+    void UpdateCaption(const CalDate& day, bool bShow, int nCurRow, const CalDate& today);
 
     const CalDate& day() const { return m_day; }
     const QString& text() const { return m_strText; }

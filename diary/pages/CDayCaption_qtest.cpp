@@ -80,15 +80,15 @@ private slots:
         QFETCH(QColor, mark);
         QFETCH(bool, red);
         // 4 February 2001 was a Sunday: rows Sunday, Monday, Saturday.
-        g_pageDates[0] = Day(2001, 2, 4);
-        g_pageDates[1] = Day(2001, 2, 5);
-        g_pageDates[2] = Day(2001, 2, 10);
-        g_today = todayInRow ? g_pageDates[row] : Day(1999, 1, 1);
-        for (CalDate& d : g_pageDates) {
+        m_days[0] = Day(2001, 2, 4);
+        m_days[1] = Day(2001, 2, 5);
+        m_days[2] = Day(2001, 2, 10);
+        m_today = todayInRow ? m_days[row] : Day(1999, 1, 1);
+        for (CalDate& d : m_days) {
             d.holiday = 0;
         }
-        g_pageDates[row].holiday = holiday ? 1 : 0;
-        m_view->ShowDays(curRow, g_pageDates);
+        m_days[row].holiday = holiday ? 1 : 0;
+        m_view->ShowDays(curRow, m_days, m_today);
         CDayCaption* caption = m_view->findChild<CDayCaption*>(QStringLiteral("dayCaption1%1").arg(row));
         QVERIFY(caption);
 
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(spaceWidth > 1);
         QCOMPARE(QColor(img.pixel(text.left() + spaceWidth / 2, textTop + fm.height() / 2)), mark);
         // The weekday, where the placeholder of the date text is; nowhere else any colour.
-        const int weekdayWidth = fm.horizontalAdvance(QString::fromUtf8(WeekdayName(g_pageDates[row].Weekday())));
+        const int weekdayWidth = fm.horizontalAdvance(QString::fromUtf8(WeekdayName(m_days[row].Weekday())));
         const QRect weekdayCell(caption->WeekdayLeft(), textTop, weekdayWidth, fm.height());
         QVERIFY(weekdayCell.left() > text.left() + fm.horizontalAdvance(QStringLiteral("  2001年")));
         QVERIFY(weekdayCell.right() < text.right() - fm.horizontalAdvance(QString::fromUtf8(PaneLabel(KindDiary))));
@@ -112,10 +112,10 @@ private slots:
     }
 
     void stripAndTexts() {
-        g_pageDates[0] = Day(999, 12, 30);
-        g_pageDates[1] = Day(999, 12, 31);
-        g_pageDates[2] = Day(1000, 1, 1);
-        m_view->ShowDays(1, g_pageDates);
+        m_days[0] = Day(999, 12, 30);
+        m_days[1] = Day(999, 12, 31);
+        m_days[2] = Day(1000, 1, 1);
+        m_view->ShowDays(1, m_days, m_today);
         CDayCaption* caption = m_view->caption(1);
         QCOMPARE(caption->text(), QStringLiteral("   999年12月31日(　)"));
         QCOMPARE(caption->height(), m_view->captionHeight());
@@ -132,13 +132,13 @@ private slots:
     }
 
     void hiddenRowIsABareStrip() {
-        g_pageDates[0] = Day(2003, 2, 28);
-        g_pageDates[0].Set(2003, 2, 29);  // a common year: invalid
-        g_pageDates[1] = Day(2004, 2, 29);
-        g_pageDates[2] = Day(2005, 2, 28);
-        g_pageDates[2].Set(2005, 2, 29);
-        QVERIFY(g_pageDates[0].invalid && g_pageDates[2].invalid && !g_pageDates[1].invalid);
-        m_view->ShowDays(1, g_pageDates);
+        m_days[0] = Day(2003, 2, 28);
+        m_days[0].Set(2003, 2, 29);  // a common year: invalid
+        m_days[1] = Day(2004, 2, 29);
+        m_days[2] = Day(2005, 2, 28);
+        m_days[2].Set(2005, 2, 29);
+        QVERIFY(m_days[0].invalid && m_days[2].invalid && !m_days[1].invalid);
+        m_view->ShowDays(1, m_days, m_today);
         for (int row : {0, 2}) {
             const QImage img = m_view->caption(row)->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QRect inside = img.rect().adjusted(1, 1, -1, -1);
@@ -149,18 +149,18 @@ private slots:
     }
 
     void holidayChangeRecoloursWithoutReloading() {
-        g_pageDates[0] = Day(2001, 2, 5);
-        g_pageDates[1] = Day(2001, 2, 6);
-        g_pageDates[2] = Day(2001, 2, 7);
-        for (CalDate& d : g_pageDates) {
+        m_days[0] = Day(2001, 2, 5);
+        m_days[1] = Day(2001, 2, 6);
+        m_days[2] = Day(2001, 2, 7);
+        for (CalDate& d : m_days) {
             d.holiday = 0;
         }
-        m_view->ShowDays(1, g_pageDates);
+        m_view->ShowDays(1, m_days, m_today);
         CDayCaption* caption = m_view->caption(1);
         const QImage before = caption->grab().toImage();
         QVERIFY(Count(before, before.rect(), IsRedInk) == 0);
-        g_pageDates[1].holiday = 1;
-        m_view->RepaintCaptions(g_pageDates);
+        m_days[1].holiday = 1;
+        m_view->RepaintCaptions(m_days, m_today);
         const QImage after = caption->grab().toImage();
         QVERIFY(Count(after, after.rect(), IsRedInk) > 10);
         QCOMPARE(Count(after, after.rect(), IsBlueInk), 0);
@@ -196,13 +196,13 @@ private slots:
         for (const auto& rows : days) {
             for (int curRow = 0; curRow < 3; ++curRow, ++step) {
                 for (int i = 0; i < 3; ++i) {
-                    g_pageDates[i] = rows[i];
-                    g_pageDates[i].holiday = (step + i) % 2;
+                    m_days[i] = rows[i];
+                    m_days[i].holiday = (step + i) % 2;
                 }
                 const int todayRow = (step + 1) % 3;
-                g_today = rows[todayRow];
+                m_today = rows[todayRow];
                 for (CMemsView* view : {&plans, m_view.get()}) {
-                    view->ShowDays(curRow, g_pageDates);
+                    view->ShowDays(curRow, m_days, m_today);
                     for (int row = 0; row < 3; ++row) {
                         const QString where =
                             QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row);
@@ -229,7 +229,7 @@ private slots:
                         QVERIFY2(Count(img, dateEnd, black) > 5, qPrintable(where));
                         QVERIFY2(Count(img, labelEnd, black) > 5, qPrintable(where));
 
-                        const bool holiday = g_pageDates[row].holiday != 0;
+                        const bool holiday = m_days[row].holiday != 0;
                         const int red = Count(img, img.rect(), IsRedInk);
                         const int blue = Count(img, img.rect(), IsBlueInk);
                         QVERIFY2(holiday ? red > 10 && blue == 0 : blue > 10 && red == 0, qPrintable(where));
@@ -245,6 +245,9 @@ private slots:
 private:
     std::unique_ptr<TestDataFolder> m_dir;
     std::unique_ptr<CMemsView> m_view;
+    // The days of the rows, and today, as the calendar hands them to the view.
+    CalDate m_days[3];
+    CalDate m_today;
 };
 
 QTEST_MAIN(CDayCaptionTest)

@@ -1,8 +1,10 @@
 #include "diary/pages/CMemsView.h"
 
 #include "common/platform/qt/DiaryFont.h"
+#include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include <QResizeEvent>
 
 CMemsView* g_pPageView[2] = {};
-CMemsView* g_pLastView = nullptr;
 
 CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pageView"));
@@ -28,11 +29,10 @@ CMemsView::CMemsView(QWidget* parent) : QWidget(parent) {
     createRows();
 }
 
-CMemsView::~CMemsView() {
-    for (CMemsView*& p : g_pPageView) {
-        if (p == this) p = nullptr;
-    }
-    if (g_pLastView == this) g_pLastView = nullptr;
+CMemsView::~CMemsView() = default;
+
+CMemsView* LastView() {
+    return g_pLastPage ? qobject_cast<CMemsView*>(g_pLastPage->parentWidget()) : nullptr;
 }
 
 void CMemsView::createRows() {
@@ -44,12 +44,36 @@ void CMemsView::createRows() {
 }
 
 void CMemsView::SetKind(int nKind) {
-    g_pPageView[nKind] = this;
     m_nKind = nKind;
     setObjectName(nKind == KindPlans ? QStringLiteral("plansView") : QStringLiteral("diaryView"));
     for (int i = 0; i < 3; ++i) {
         m_caption[i]->SetPosition(nKind, i);
         m_edit[i]->SetPosition(nKind, i);
+    }
+}
+
+void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
+    m_pWatcher = watcher;
+    connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
+}
+
+void CMemsView::WatchShownDays() {
+    if (!m_pWatcher) return;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 3; ++i) {
+        if (!m_bHidden[i] && m_edit[i]->page().HasDay()) folders.push_back(m_edit[i]->page().path().substr(0, 7));
+    }
+    m_pWatcher->watch().WatchShown(folders);
+}
+
+void CMemsView::OnFoldersChanged(const QStringList& folders) {
+    for (int i = 0; i < 3; ++i) {
+        if (m_bHidden[i] || !m_edit[i]->page().HasDay()) continue;
+        const QString path = QString::fromStdString(m_edit[i]->page().path());
+        // The month folder, or a year or the data folder in which it may just have appeared.
+        if (folders.contains(path.left(7)) || folders.contains(path.left(4)) || folders.contains(QStringLiteral("."))) {
+            m_edit[i]->FollowFile();
+        }
     }
 }
 
@@ -64,7 +88,7 @@ void CMemsView::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
+void CMemsView::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) {
     // Each shown row's text is replaced by its new page in one step (emptied only where there
     // is no file); a hidden row is emptied.
     m_nCurRow = nCurRow;
@@ -76,7 +100,7 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
             m_bHidden[i] = false;
             m_edit[i]->show();
         }
-        m_caption[i]->UpdateCaption(pDays[i], !m_bHidden[i], nCurRow);
+        m_caption[i]->UpdateCaption(pDays[i], !m_bHidden[i], nCurRow, today);
         m_caption[i]->update();
         if (m_bHidden[i]) {
             m_edit[i]->ClearPage();
@@ -84,6 +108,7 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays) {
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
     }
+    WatchShownDays();
 }
 
 IoStatus CMemsView::SaveRow(int nRow) {
@@ -102,14 +127,18 @@ CalDate CMemsView::RowDay(int nRow) const {
     return m_edit[nRow]->page().day();
 }
 
+RecoveryBase CMemsView::RowBase(int nRow) const {
+    return PageRecoveryBase(m_edit[nRow]->page());
+}
+
 void CMemsView::ClearRows() {
     for (CPageEdit* edit : m_edit) edit->ClearPage();
 }
 
-void CMemsView::RepaintCaptions(const CalDate* pDays) {
+void CMemsView::RepaintCaptions(const CalDate* pDays, const CalDate& today) {
     for (int i = 0; i < 3; ++i) {
         if (m_bHidden[i]) continue;
-        m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow);
+        m_caption[i]->UpdateCaption(pDays[i], true, m_nCurRow, today);
         m_caption[i]->update();
         m_edit[i]->ShowAccessibleDay(&pDays[i]);
     }
@@ -120,9 +149,8 @@ void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
     g_pLastPage = page;
     if (isActiveWindow() && isEnabled() && page->isEnabled() && page->isVisible() &&
         QApplication::focusWidget() != this) {
-        // What focusInEvent does, without the focus stopping at the view on its way: that
+        // What the view's focus-in does, without the focus stopping at the view on its way: that
         // repaints the whole view, and the page's leaving and coming back the page again.
-        g_pLastView = this;
         if (QApplication::focusWidget() == page) {
             if (page->testAttribute(Qt::WA_InputMethodEnabled)) {
                 QGuiApplication::inputMethod()->commit();
@@ -133,15 +161,10 @@ void CMemsView::FocusCurrentPage(int nStart, int nEnd) {
             page->setFocus(Qt::OtherFocusReason);
         }
     } else {
-        // The window gives the focus when it becomes active; focusInEvent passes it on then.
+        // The window gives the focus when it becomes active; event() passes it on then.
         setFocus(Qt::OtherFocusReason);
     }
     page->SelectBytes(nStart, nEnd);
-}
-
-void CMemsView::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    g_pLastView = this;
 }
 
 bool CMemsView::event(QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CDataTreeWatcher;
 class CDayCaption;
 class CPageEdit;
 
@@ -26,11 +27,15 @@ public:
     std::string UnsavedBytes(int nRow) const override;
     void DiscardRow(int nRow) override;
     CalDate RowDay(int nRow) const override;
+    RecoveryBase RowBase(int nRow) const override;
     void ClearRows() override;
-    void ShowDays(int nCurRow, const CalDate* pDays) override;
-    void RepaintCaptions(const CalDate* pDays) override;
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override;
+    void RepaintCaptions(const CalDate* pDays, const CalDate& today) override;
     // The focus passes through the view only while the window is not active.
     void FocusCurrentPage(int nStart, int nEnd) override;
+
+    // The watch of the data tree this view's rows follow (the frame's); none until given.
+    void SetWatcher(CDataTreeWatcher* watcher);
 
     int kind() const { return m_nKind; }
     int curRow() const { return m_nCurRow; }
@@ -50,10 +55,12 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void createRows();
+    // Rows whose folder changed read their files again when the user has not changed them.
+    void OnFoldersChanged(const QStringList& folders);
+    void WatchShownDays();
 
     int m_nKind = 0;
     int m_nCurRow = 1;
@@ -62,8 +69,10 @@ private:
     bool m_bHidden[3] = {false, false, false};
     CPageEdit* m_edit[3] = {};
     CDayCaption* m_caption[3] = {};
+    CDataTreeWatcher* m_pWatcher = nullptr;
 };
 
-// The two page views by kind, and the one that last had the focus (null until then).
+// The two page views by kind, set by the main frame that made them; not owning.
 extern CMemsView* g_pPageView[2];
-extern CMemsView* g_pLastView;
+// The view of the page used last (g_pLastPage), null until a page had the focus.
+CMemsView* LastView();

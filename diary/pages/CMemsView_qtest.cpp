@@ -49,12 +49,16 @@ CalDate Day(int y, int m, int d) {
     return date;
 }
 
-// g_pageDates for the normal display around a day.
+// The days of the rows and today, as the calendar would hand them to the views.
+CalDate s_days[3];
+CalDate s_today;
+
+// The rows of the normal display around a day.
 void SelectAround(int y, int m, int d) {
     const CalDate sel = Day(y, m, d);
-    g_pageDates[0].Shift(0, 0, -1, &sel);
-    g_pageDates[1] = sel;
-    g_pageDates[2].Shift(0, 0, 1, &sel);
+    s_days[0].Shift(0, 0, -1, &sel);
+    s_days[1] = sel;
+    s_days[2].Shift(0, 0, 1, &sel);
 }
 
 std::string ReadBytes(const std::string& path) {
@@ -112,9 +116,8 @@ private slots:
     void init() {
         m_dir = std::make_unique<TestDataFolder>("data");
         QVERIFY(m_dir->ok());
-        g_today = Day(2001, 2, 5);
+        s_today = Day(2001, 2, 5);
         g_pLastPage = nullptr;
-        g_pLastView = nullptr;
         m_window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(m_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -141,8 +144,9 @@ private slots:
     void namesAndGlobals() {
         QCOMPARE(m_window->findChild<CMemsView*>(QStringLiteral("plansView")), m_plans);
         QCOMPARE(m_window->findChild<CMemsView*>(QStringLiteral("diaryView")), m_diary);
-        QCOMPARE(g_pPageView[KindPlans], m_plans);
-        QCOMPARE(g_pPageView[KindDiary], m_diary);
+        // Only the main frame that makes the views sets the globals.
+        QCOMPARE(g_pPageView[KindPlans], nullptr);
+        QCOMPARE(g_pPageView[KindDiary], nullptr);
         for (int kind = 0; kind < 2; ++kind) {
             for (int row = 0; row < 3; ++row) {
                 auto* edit = m_window->findChild<CPageEdit*>(QStringLiteral("pageEdit%1%2").arg(kind).arg(row));
@@ -230,9 +234,9 @@ private slots:
         // A page of the day that will be shown again later.
         SelectAround(2001, 3, 10);
         WriteBytes("2001/03/09.pla", "again");
-        g_pageDates[0] = first;
-        g_pageDates[1] = second;
-        g_pageDates[2] = third;
+        s_days[0] = first;
+        s_days[1] = second;
+        s_days[2] = third;
         QVERIFY(ChangeDay());
         for (int i = 0; i < 3; ++i) {
             const bool h = (hidden >> i) & 1;
@@ -635,22 +639,22 @@ private slots:
         // From another page the focus goes straight to the current plans page.
         m_diary->edit(2)->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(2)));
-        g_pLastView = m_diary;
+        // A page that got the focus straight away (a click into it) makes its view the last.
+        QCOMPARE(LastView(), m_diary);
         m_plans->FocusCurrentPage(0, 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
-        QCOMPARE(g_pLastView, m_plans);
+        QCOMPARE(LastView(), m_plans);
         QCOMPARE(g_pLastPage, m_plans->edit(1));
         QCOMPARE(returned.count(), 0);
 
         // The next day, from the page that has the focus already.
         Type(m_plans->edit(1), QStringLiteral("typed"));
-        g_pLastView = m_diary;
         SelectAround(2001, 2, 6);
         QVERIFY(ChangeDay());
         notes.clear();
         m_plans->FocusCurrentPage(0, 0);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
-        QCOMPARE(g_pLastView, m_plans);
+        QCOMPARE(LastView(), m_plans);
         QCOMPARE(returned.count(), 1);
         QCOMPARE(returned.first().at(0).value<QWidget*>(), static_cast<QWidget*>(m_plans->edit(1)));
         QCOMPARE(notes.size(), 1);
@@ -671,21 +675,21 @@ private slots:
         m_window->setFocus();
         m_diary->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(1)));
-        QCOMPARE(g_pLastView, m_diary);
+        QCOMPARE(LastView(), m_diary);
         QCOMPARE(g_pLastPage, m_diary->edit(1));
 
         // Bytes 6..10 are "find" after the CR LF.
         m_plans->FocusCurrentPage(6, 10);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
         QCOMPARE(g_pLastPage, m_plans->edit(1));
-        QCOMPARE(g_pLastView, m_plans);
+        QCOMPARE(LastView(), m_plans);
         QCOMPARE(m_plans->edit(1)->textCursor().selectedText(), QStringLiteral("find"));
         QCOMPARE(m_plans->edit(1)->ByteOffsetOf(m_plans->edit(1)->textCursor().position()), 10);
 
-        // Focus given to the other view returns to the page used last.
+        // Focus given to the other view returns to the page used last, whose view stays the last.
         m_diary->setFocus();
-        QTRY_COMPARE(g_pLastView, m_diary);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_plans->edit(1)));
+        QCOMPARE(LastView(), m_plans);
         // The selection stays while the focus is elsewhere.
         m_diary->edit(0)->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_diary->edit(0)));
@@ -695,10 +699,10 @@ private slots:
 private:
     std::unique_ptr<TestDataFolder> m_dir;
     // The change of day as the calendar asks for it: every changed page of both views written
-    // (a failure put to the user), then the days of g_pageDates shown, row 1 current.
+    // (a failure put to the user), then the days of s_days shown, row 1 current.
     bool ChangeDay() {
         if (!m_road->SavePages(false)) return false;
-        m_road->ShowDays(1, g_pageDates);
+        m_road->ShowDays(1, s_days, s_today);
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include "diary/pages/CPageLayout.h"
 #include "diary/pages/DayCaptionText.h"
 #include "diary/pages/CPageScrollBar.h"
+#include "diary/pages/SyncNote.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -221,6 +223,18 @@ IoStatus CPageEdit::SavePage(bool bClear) {
             return status;
         }
         document()->setModified(false);
+        switch (m_page.LastSaveMerge()) {
+        case PageDocument::SaveMerge::None: break;
+        case PageDocument::SaveMerge::Recreated: NoteSync(static_cast<int>(SyncEvent::Recreated)); break;
+        case PageDocument::SaveMerge::Merged:
+        case PageDocument::SaveMerge::BothKept:
+            // What was written is no longer what the edit shows: the file is shown as written.
+            if (!bClear) ShowLoadedInPlace([&](const PageDocument::TextRoom& room) { return m_page.Reload(room); });
+            NoteSync(static_cast<int>(m_page.LastSaveMerge() == PageDocument::SaveMerge::Merged ? SyncEvent::Merged
+                                                                                                 : SyncEvent::BothKept));
+            break;
+        }
+        emit pageWritten();
     }
     if (bClear) {
         ClearPage();
@@ -248,6 +262,34 @@ void CPageEdit::ClearPage() {
     ShowEmpty();
     ApplyReadOnly();
     ShowAccessibleDay(nullptr);
+}
+
+void CPageEdit::NoteSync(int event) {
+    emit statusMessage(QString::fromStdString(SyncNote(static_cast<SyncEvent>(event), m_page.day(), m_nKind)));
+}
+
+bool CPageEdit::FollowFile() {
+    if (!m_page.HasDay() || IsModified() || !Composing().isEmpty() || !m_page.FileChangedOnDisk()) {
+        return false;
+    }
+    ShowLoadedInPlace([&](const PageDocument::TextRoom& room) { return m_page.Reload(room); });
+    NoteSync(static_cast<int>(SyncEvent::Reloaded));
+    return true;
+}
+
+void CPageEdit::ShowLoadedInPlace(const std::function<bool(const PageDocument::TextRoom&)>& read) {
+    const QTextCursor before = textCursor();
+    const int line = before.blockNumber();
+    const int column = before.positionInBlock();
+    const int scroll = verticalScrollBar()->value();
+    const bool focused = hasFocus();
+    ShowRead(read);
+    const QTextBlock block = document()->findBlockByNumber(std::min(line, document()->blockCount() - 1));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(column, std::max(0, block.length() - 1)));
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(std::min(scroll, verticalScrollBar()->maximum()));
+    if (focused && !hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
 bool CPageEdit::IsModified() const {

@@ -44,6 +44,12 @@ public:
     // whether that day is today and a holiday. Set by the loads; again when the marks change.
     void ShowAccessibleDay(const CalDate* day);
 
+    // Reads the page's file again when it changed elsewhere (PageDocument::FileChangedOnDisk)
+    // and the user has not changed the page: nothing typed, nothing being composed by an input
+    // method. The caret and the scroll position stay as near as the new text allows. Returns
+    // whether it did.
+    bool FollowFile();
+
     bool IsModified() const;
     // The note a read-only page gives when it is loaded and when it gets the focus.
     void NoteReadOnly();
@@ -56,6 +62,8 @@ public:
 
 signals:
     void statusMessage(const QString& text);
+    // A changed page was written to its file (page().path()).
+    void pageWritten();
     // The read-only note `text` given before no longer holds (another day, the focus elsewhere).
     void statusNoteEnded(const QString& text);
 
@@ -79,6 +87,9 @@ private:
     void KeepLayouts(int from, int charsRemoved, int charsAdded);
     void ApplyReadOnly();
     void EndNote();
+    // Shows what `read` reads in place of the text, the caret and the scroll kept near.
+    void ShowLoadedInPlace(const std::function<bool(const PageDocument::TextRoom&)>& read);
+    void NoteSync(int event);
 
     int m_nKind = 0;
     int m_nRow = 0;

@@ -19,6 +19,7 @@ bool DayChange::SaveRows(PageRows& view) {
         what.label = label;
         what.day = view.RowDay(row);
         what.path = PagePath(what.day, PaneExtension(view.Kind()));
+        what.base = view.RowBase(row);
         what.bCanStay = true;
         if (!SaveOrAsk([&] { return view.SaveRow(row); }, [&] { view.DiscardRow(row); },
                        [&] { return view.UnsavedBytes(row); }, what, m_asker))
@@ -41,9 +42,9 @@ bool DayChange::SavePages(bool bClear) {
     return true;
 }
 
-void DayChange::ShowDays(int nCurRow, const CalDate* pDays) {
+void DayChange::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) {
     for (PageRows* view : m_views) {
-        if (view) view->ShowDays(nCurRow, pDays);
+        if (view) view->ShowDays(nCurRow, pDays, today);
     }
 }
 
@@ -51,8 +52,8 @@ void DayChange::FocusCurrentPage() {
     if (PageRows* plans = m_views[KindPlans]) plans->FocusCurrentPage(0, 0);
 }
 
-void DayChange::RepaintCaptions(const CalDate* pDays) {
+void DayChange::RepaintCaptions(const CalDate* pDays, const CalDate& today) {
     for (PageRows* view : m_views) {
-        if (view) view->RepaintCaptions(pDays);
+        if (view) view->RepaintCaptions(pDays, today);
     }
 }

@@ -17,9 +17,9 @@ public:
 
     // False, with nothing emptied, when a page could not be written and the user chose to stay.
     bool SavePages(bool bClear) override;
-    void ShowDays(int nCurRow, const CalDate* pDays) override;
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override;
     void FocusCurrentPage() override;
-    void RepaintCaptions(const CalDate* pDays) override;
+    void RepaintCaptions(const CalDate* pDays, const CalDate& today) override;
 
 private:
     bool SaveRows(PageRows& view);

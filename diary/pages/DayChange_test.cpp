@@ -41,10 +41,13 @@ public:
     void DiscardRow(int nRow) override { m_log.push_back(Name(nRow) + " discard"); }
     CalDate RowDay(int nRow) const override { return Day(2001, 3, 14 + nRow); }
     void ClearRows() override { m_log.push_back(Prefix() + " clear"); }
-    void ShowDays(int nCurRow, const CalDate* pDays) override {
-        m_log.push_back(Prefix() + " show " + std::to_string(nCurRow) + " " + std::to_string(pDays[1].DayNumber()));
+    void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override {
+        m_log.push_back(Prefix() + " show " + std::to_string(nCurRow) + " " + std::to_string(pDays[1].DayNumber()) +
+                        " today " + std::to_string(today.DayNumber()));
     }
-    void RepaintCaptions(const CalDate*) override { m_log.push_back(Prefix() + " captions"); }
+    void RepaintCaptions(const CalDate*, const CalDate& today) override {
+        m_log.push_back(Prefix() + " captions today " + std::to_string(today.DayNumber()));
+    }
     void FocusCurrentPage(int nStart, int nEnd) override {
         m_log.push_back(Prefix() + " focus " + std::to_string(nStart) + " " + std::to_string(nEnd));
     }
@@ -98,10 +101,11 @@ TEST_F(DayChangeTest, BothViewsAreWrittenBeforeEitherIsEmptied) {
 
 TEST_F(DayChangeTest, ShowingLoadsBothViewsAndFocusGoesToThePlans) {
     CalDate days[3] = {Day(2001, 3, 19), Day(2001, 3, 20), Day(2001, 3, 21)};
-    road.ShowDays(1, days);
+    road.ShowDays(1, days, Day(2001, 3, 15));
     road.FocusCurrentPage();
-    road.RepaintCaptions(days);
-    EXPECT_EQ(log, (Log{"P show 1 20", "D show 1 20", "P focus 0 0", "P captions", "D captions"}));
+    road.RepaintCaptions(days, Day(2001, 3, 16));
+    EXPECT_EQ(log, (Log{"P show 1 20 today 15", "D show 1 20 today 15", "P focus 0 0", "P captions today 16",
+                        "D captions today 16"}));
 }
 
 // One rule for a failed page: what the user answers and what then happens to the change of day.

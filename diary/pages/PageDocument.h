@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/PageText.h"
@@ -31,10 +32,31 @@ public:
     // Writes the edit's text to the file of the day shown. The caller asks only for a page
     // the user changed. A page that shows no day is never written (success, nothing done);
     // a read-only page is refused. On success the written bytes become the loaded text.
+    //
+    // When the file changed since it was loaded or last saved (another device wrote it), the
+    // edit's text is merged with it by lines (MergePageLines, with the page as loaded as the
+    // base) and the merge is written: what LastSaveMerge() then says, and the loaded text
+    // differs from the edit's. A file deleted elsewhere is written again with the edit's text;
+    // anything but a regular file there now fails as its read does.
     [[nodiscard]] IoStatus SavePage(std::u16string_view editText);
+
+    enum class SaveMerge : unsigned char {
+        None,       // the file was as loaded: the edit's text was written
+        Merged,     // changes of both sides merged, each in its place
+        BothKept,   // both changed the same lines: both versions kept, theirs first
+        Recreated,  // the file had been deleted elsewhere; the edit's text was written
+    };
+    SaveMerge LastSaveMerge() const { return m_lastMerge; }
+
+    // Whether the file of the day shown is no longer the one loaded or last saved: written or
+    // replaced elsewhere, deleted, or come where there was none.
+    bool FileChangedOnDisk() const;
 
     bool HasDay() const { return !m_strPath.empty(); }
     bool FileExisted() const { return m_bFileExisted; }
+    // The file as it was loaded or last saved: whether one was there, and its stamp then.
+    bool HasStamp() const { return m_bHasStamp; }
+    const FileStamp& stamp() const { return m_stamp; }
     const std::string& path() const { return m_strPath; }
     const CalDate& day() const { return m_day; }
     bool IsReadOnly() const { return m_text.IsReadOnly(); }
@@ -46,10 +68,18 @@ public:
 
 private:
     bool Read(const TextRoom& room);
+    void KeepLoaded(std::string bytes, char16_t* out);
+    IoStatus MergeWithFile(std::string* bytes);
 
     std::string m_strPath;
     CalDate m_day;
     int m_nKind = 0;
     bool m_bFileExisted = false;
     PageText m_text;
+    // What was loaded or last saved: the file's stamp (when one was there) and a hash of its
+    // bytes, for a page that keeps none.
+    bool m_bHasStamp = false;
+    FileStamp m_stamp;
+    std::size_t m_nLoadedHash = 0;
+    SaveMerge m_lastMerge = SaveMerge::None;
 };

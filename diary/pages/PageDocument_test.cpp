@@ -330,3 +330,78 @@ TEST_F(PageDocumentTest, OffsetsOfTheLoadedAndOfAChangedText) {
 }
 
 }  // namespace
+
+// Another device's sync tool puts a file in place by a rename, as here.
+void ReplaceElsewhere(const std::string& path, const std::string& bytes) {
+    TestDir::WriteBytes(path + ".other", bytes);
+    fs::rename(path + ".other", path);
+}
+
+TEST_F(PageDocumentTest, KnowsWhenItsFileChangedOnDisk) {
+    fs::create_directories("2001/02");
+    WriteBytes("2001/02/05.pla", "a\r\n");
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    EXPECT_FALSE(doc.FileChangedOnDisk());
+    ReplaceElsewhere("2001/02/05.pla", "a\r\n");
+    EXPECT_TRUE(doc.FileChangedOnDisk());
+    ASSERT_TRUE(doc.SavePage(u"b").ok());
+    EXPECT_FALSE(doc.FileChangedOnDisk());
+    fs::remove("2001/02/05.pla");
+    EXPECT_TRUE(doc.FileChangedOnDisk());
+
+    PageDocument none;
+    none.LoadPage(Day(2001, 2, 6), "pla");
+    EXPECT_FALSE(none.FileChangedOnDisk());
+    WriteBytes("2001/02/06.pla", "x");
+    EXPECT_TRUE(none.FileChangedOnDisk());
+}
+
+TEST_F(PageDocumentTest, SaveMergesWhenTheFileChangedUnderneath) {
+    using Merge = PageDocument::SaveMerge;
+    struct Case {
+        const char* name;
+        const char* loaded;    // nullptr: no file at the load
+        const char* elsewhere; // nullptr: deleted elsewhere
+        std::u16string typed;
+        std::string written;
+        Merge merge;
+    };
+    const Case cases[] = {
+        {"edits of different lines", "a\r\nb\r\n", "a\r\nB\r\n", u"A\nb\n", "A\r\nB\r\n", Merge::Merged},
+        {"both appended", "a\r\n", "a\r\ntheirs\r\n", u"a\nmine", "a\r\ntheirs\r\nmine", Merge::BothKept},
+        {"arrived where there was none", nullptr, "theirs\n", u"mine", "theirs\nmine", Merge::BothKept},
+        {"deleted elsewhere", "a\r\n", nullptr, u"a\nmine", "a\r\nmine", Merge::Recreated},
+        {"written elsewhere with the same bytes", "a\r\n", "a\r\n", u"a\nmine", "a\r\nmine", Merge::None},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("2001");
+        fs::create_directories("2001/02");
+        if (c.loaded) WriteBytes("2001/02/05.pla", c.loaded);
+        PageDocument doc;
+        doc.LoadPage(Day(2001, 2, 5), "pla");
+        if (c.elsewhere)
+            ReplaceElsewhere("2001/02/05.pla", c.elsewhere);
+        else
+            fs::remove("2001/02/05.pla");
+        ASSERT_TRUE(doc.SavePage(c.typed).ok()) << c.name;
+        EXPECT_EQ(ReadBytes("2001/02/05.pla"), c.written) << c.name;
+        EXPECT_EQ(doc.LastSaveMerge(), c.merge) << c.name;
+        EXPECT_EQ(doc.text().Bytes(), c.written) << c.name;
+        EXPECT_FALSE(doc.FileChangedOnDisk()) << c.name;
+    }
+}
+
+// What stands there now is no page: the save fails with the read's reason and writes nothing.
+TEST_F(PageDocumentTest, SaveRefusesWhenTheFileBecameAFolder) {
+    fs::create_directories("2001/02");
+    WriteBytes("2001/02/05.pla", "a\r\n");
+    PageDocument doc;
+    doc.LoadPage(Day(2001, 2, 5), "pla");
+    fs::remove("2001/02/05.pla");
+    fs::create_directory("2001/02/05.pla");
+    const IoStatus status = doc.SavePage(u"mine");
+    EXPECT_EQ(status.code, EISDIR);
+    EXPECT_TRUE(fs::is_directory("2001/02/05.pla"));
+    EXPECT_EQ(doc.LastSaveMerge(), PageDocument::SaveMerge::None);
+}

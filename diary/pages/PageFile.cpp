@@ -4,6 +4,7 @@
 #include "diary/pages/PaneKind.h"
 
 int g_bIndexStale = 1;
+int g_bIndexUnwatched = 0;
 
 namespace {
 
@@ -43,8 +44,8 @@ std::string PagePath(const CalDate& day, const char* ext) {
     return path;
 }
 
-IoStatus ReadPageBytes(const std::string& path, std::string* bytes) {
-    return ReadWholeFile(path, bytes);
+IoStatus ReadPageBytes(const std::string& path, std::string* bytes, FileStamp* stamp) {
+    return ReadWholeFile(path, bytes, stamp);
 }
 
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt) {
@@ -60,7 +61,7 @@ IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* n
     return status;
 }
 
-IoStatus WritePageFile(const std::string& path, std::string_view bytes) {
+IoStatus WritePageFile(const std::string& path, std::string_view bytes, FileStamp* written) {
     g_bIndexStale = 1;
     for (std::size_t folderLength : {std::size_t{4}, std::size_t{7}}) {
         IoStatus status = CreateFolder(path.substr(0, folderLength));
@@ -68,7 +69,7 @@ IoStatus WritePageFile(const std::string& path, std::string_view bytes) {
             return status;
         }
     }
-    return ReplaceFileAtomically(path, bytes);
+    return ReplaceFileAtomically(path, bytes, written);
 }
 
 std::string PageTitle(int year, int month, int dayNumber, int kind) {

@@ -1,6 +1,7 @@
 #include "diary/pages/PageRecovery.h"
 
 #include "common/platform/FileSystem.h"
+#include "diary/pages/PageDocument.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
 
@@ -48,25 +49,38 @@ std::string RecoveryTitle(const RecoveryTarget& target) {
     return PageTitle(target.year, target.month, target.day, target.kind);
 }
 
-bool FileDiffersFromRecovery(const RecoveryEntry& entry, IoStatus* unreadable) {
+bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable) {
+    FileStamp stamp;
+    const IoStatus looked = GetFileStamp(entry.relPath, &stamp);
+    if ((looked.ok() || looked.code == ENOENT || looked.code == ENOTDIR) && entry.base.Matches(looked.ok(), stamp))
+        return false;
     std::string now;
     IoStatus read = ReadWholeFile(entry.relPath, &now);
-    if (!read.ok() && read.code != ENOENT) {
+    if (!read.ok()) {
+        if (read.code == ENOENT || read.code == ENOTDIR) return false;
         if (unreadable) *unreadable = std::move(read);
         return true;
     }
-    return read.ok() && now != entry.bytes;
+    std::string kept;
+    return !ReadRecoveryText(entry, &kept).ok() || now != kept;
+}
+
+RecoveryBase PageRecoveryBase(const PageDocument& page) {
+    if (!page.HasDay()) return {};
+    return page.HasStamp() ? RecoveryBase::Of(page.stamp()) : RecoveryBase::None();
 }
 
 IoStatus SaveRecoveredText(const RecoveryEntry& entry) {
     const RecoveryTarget target = RecoveryTargetOf(entry.relPath);
     if (!target.valid) return IoStatus::Failure(EINVAL, "check", entry.relPath);
-    IoStatus status;
+    std::string bytes;
+    IoStatus status = ReadRecoveryText(entry, &bytes);
+    if (!status.ok()) return status;
     if (target.holidays) {
         status = CreateFolder(entry.relPath.substr(0, 4));
-        if (status.ok()) status = ReplaceFileAtomically(entry.relPath, entry.bytes);
+        if (status.ok()) status = ReplaceFileAtomically(entry.relPath, bytes);
     } else {
-        status = WritePageFile(entry.relPath, entry.bytes);
+        status = WritePageFile(entry.relPath, bytes);
     }
     if (!status.ok()) return status;
     return RemoveRecovery(entry);

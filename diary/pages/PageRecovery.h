@@ -24,9 +24,15 @@ RecoveryTarget RecoveryTargetOf(const std::string& relPath);
 // "2001年3月15日の予定", "2001年3月の休日" (UTF-8).
 std::string RecoveryTitle(const RecoveryTarget& target);
 
-// Whether the data file holds something else than the copy now (it was written meanwhile),
-// or is there but cannot be read; then *unreadable, when given, says why.
-bool FileDiffersFromRecovery(const RecoveryEntry& entry, IoStatus* unreadable = nullptr);
+// Whether the data file was written after the copy was made and now holds something else than
+// the copy: saving the copy would then replace that. A file just as the copy knew it, or
+// missing, or holding the copy's text already, is no such change. A file that is there but
+// cannot be read counts as changed; then *unreadable, when given, says why.
+bool FileChangedSinceRecovery(const RecoveryEntry& entry, IoStatus* unreadable = nullptr);
+
+// What a recovery copy of `page` knows of its file: the file as loaded or last saved.
+class PageDocument;
+RecoveryBase PageRecoveryBase(const PageDocument& page);
 
 // Writes the copy's text to its file below the working directory (the data folder), making
 // the year and month folders as a save does, then removes the copy.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/RecoveryStore.h"
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
 
@@ -17,15 +18,17 @@ public:
     virtual std::string UnsavedBytes(int nRow) const = 0;
     // Drops the change of row nRow: its text goes back to the page as last loaded or saved.
     virtual void DiscardRow(int nRow) = 0;
+    // Row nRow's file as its page was loaded or last saved (for a recovery copy).
+    virtual RecoveryBase RowBase(int) const { return {}; }
     // The day whose file row nRow's page is written to.
     virtual CalDate RowDay(int nRow) const = 0;
     // Empties every row; they then show no day and write nothing.
     virtual void ClearRows() = 0;
     // Shows the three days, the current row being nCurRow: each shown row's page replaces its
     // text, a row of an invalid date is hidden and emptied. Nothing is saved here.
-    virtual void ShowDays(int nCurRow, const CalDate* pDays) = 0;
+    virtual void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) = 0;
     // The captions show the days again (their holiday flags changed).
-    virtual void RepaintCaptions(const CalDate* pDays) = 0;
+    virtual void RepaintCaptions(const CalDate* pDays, const CalDate& today) = 0;
     // Focus to the current row's page with the bytes nStart..nEnd of its text selected.
     virtual void FocusCurrentPage(int nStart, int nEnd) = 0;
 };

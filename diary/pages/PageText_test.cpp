@@ -279,17 +279,18 @@ TEST(PageText, NulOrBytesThatAreNotCodePage932MakeThePageReadOnly) {
         std::u16string edit;
         ReadOnlyCause cause;
         std::string shownBytes;
+        int position;  // the byte the note names, counted from 1
     };
     const Case cases[] = {
-        {"NUL in the middle", std::string("ab\0cd\r\n", 7), u"ab", ReadOnlyCause::HasNul, "ab"},
-        {"NUL first", std::string("\0abc", 4), u"", ReadOnlyCause::HasNul, ""},
+        {"NUL in the middle", std::string("ab\0cd\r\n", 7), u"ab", ReadOnlyCause::HasNul, "ab", 3},
+        {"NUL first", std::string("\0abc", 4), u"", ReadOnlyCause::HasNul, "", 1},
         {"lead byte with a bad trail",
          "a\x81\x20"
          "b",
-         u"a\uFFFD b", ReadOnlyCause::NotCp932, "a\x81 b"},
-        {"lead byte at the end", "ab\x93", u"ab\uFFFD", ReadOnlyCause::NotCp932, "ab\x93"},
-        {"byte 0x80", "\x80x", u"\uFFFDx", ReadOnlyCause::NotCp932, "\x80x"},
-        {"unassigned double byte", "\x85\x40z", u"\uFFFD@z", ReadOnlyCause::NotCp932, "\x85\x40z"},
+         u"a\uFFFD b", ReadOnlyCause::NotCp932, "a\x81 b", 2},
+        {"lead byte at the end", "ab\x93", u"ab\uFFFD", ReadOnlyCause::NotCp932, "ab\x93", 3},
+        {"byte 0x80", "\x80x", u"\uFFFDx", ReadOnlyCause::NotCp932, "\x80x", 1},
+        {"unassigned double byte", "\x85\x40z", u"\uFFFD@z", ReadOnlyCause::NotCp932, "\x85\x40z", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,7 +298,11 @@ TEST(PageText, NulOrBytesThatAreNotCodePage932MakeThePageReadOnly) {
         page.SetFileBytes(c.bytes);
         EXPECT_TRUE(page.IsReadOnly());
         EXPECT_EQ(page.Cause(), c.cause);
-        EXPECT_FALSE(page.ReadOnlyReason().empty());
+        const std::string at = "ファイルの " + std::to_string(c.position) + " バイト目";
+        EXPECT_EQ(page.ReadOnlyReason(),
+                  c.cause == ReadOnlyCause::HasNul
+                      ? at + "に NUL 文字があるため、その手前までを読み取り専用で表示しています"
+                      : at + "がシフトJISの文字として読めないため、読み取り専用です");
         EXPECT_EQ(page.EditText(), c.edit);
         EXPECT_EQ(page.Bytes(), c.shownBytes);
         // Offsets still follow the bytes as shown.

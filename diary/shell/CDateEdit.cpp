@@ -4,6 +4,7 @@
 #include "diary/shell/DateFieldText.h"
 
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
@@ -178,6 +179,22 @@ void CDateEdit::keyPressEvent(QKeyEvent* e) {
     if (!ReadState(&field)) return;
     const bool shift = e->modifiers().testFlag(Qt::ShiftModifier);
     if (field.KeyPress(KeyOf(e->key()), shift, TypedChar(e))) Show(field);
+}
+
+// Never QLineEdit's: read-only or not, it would put the committed text into the field as it is.
+void CDateEdit::inputMethodEvent(QInputMethodEvent* e) {
+    e->accept();
+    const QString committed = e->commitString();
+    if (committed.isEmpty()) return;
+    DateFieldText field;
+    if (!ReadState(&field)) return;
+    if (field.TypeText(std::u16string_view(reinterpret_cast<const char16_t*>(committed.utf16()), committed.size())))
+        Show(field);
+}
+
+QVariant CDateEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return false;
+    return QLineEdit::inputMethodQuery(query);
 }
 
 // OnLButtonDown: the click's own Shift state; a refused click does not even take the focus.

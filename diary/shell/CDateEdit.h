@@ -14,6 +14,8 @@ class DateFieldText;
 // The line edit is read-only to Qt: it never edits by itself, draws no text caret (the
 // highlighted digit is all the user sees), takes no input method, paste, drop or context
 // menu, and keeps the pointer shape of the toolbar around it. Enter is the frame's: it jumps.
+// Text that an input method commits all the same (one that was on when the field got the
+// focus) is typed under the digit rule, full-width digits as digits; a composition is not shown.
 class CDateEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -35,6 +37,9 @@ public:
     int SelStart() const;
     int SelEnd() const;
 
+    // The input method is off in the field.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // The width that shows any date whole in the field's font, and at least kMinWidth.
     int FittingWidth() const;
 
@@ -42,6 +47,7 @@ protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

@@ -15,11 +15,16 @@
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,7 +49,7 @@ bool CDiaryApp::ShowHelpOnly() {
     QString error;
     if (!m_pHelpOnly->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
         m_pHelpOnly.reset();
-        ErrorBox(nullptr, QStringLiteral("ヘルプを表示できません。\n%1").arg(error));
+        ErrorBox(nullptr, CHelpWnd::LoadFailureText(error));
         m_bFailed = true;
         return false;
     }
@@ -158,10 +163,26 @@ void CDiaryApp::EndProgram() {
     }
     m_bEnding = true;
     m_pMainWnd->EndWithoutAsking();
-    if (m_pMainWnd->WriteAsker().IsAsking()) return;
+    if (m_pMainWnd->WriteAsker().IsAsking()) {
+        // What the box asks about is kept as a recovery copy already: the box goes, and the
+        // end follows its answer. Without a copy the box waits for the user.
+        if (m_pMainWnd->WriteAsker().IsAskingWithCopy()) CloseModalDialogs();
+        return;
+    }
     // Any other dialog holds nothing unsaved: it goes, as at a close by the user.
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     m_pMainWnd->close();
+}
+
+// Each open modal dialog is answered as if called off, the one on top first (a confirmation
+// over a failure box).
+void CDiaryApp::CloseModalDialogs() {
+    std::vector<QPointer<QDialog>> closed;
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (std::find(closed.begin(), closed.end(), dialog) != closed.end()) break;
+        closed.emplace_back(dialog);
+        dialog->reject();
+    }
 }
 
 void CDiaryApp::OnCommitDataRequest(QSessionManager& manager) {
@@ -171,7 +192,7 @@ void CDiaryApp::OnCommitDataRequest(QSessionManager& manager) {
     if (unattended) m_pMainWnd->EndWithoutAsking();
     // The session may still be called off, so the pages stay shown.
     if (!m_pMainWnd->SaveState(false)) manager.cancel();
-    if (unattended && !m_bEnding) m_pMainWnd->WriteAsker().EndWithoutAsking({});
+    if (unattended && !m_bEnding) m_pMainWnd->WriteAsker().EndWithoutAsking(false);
 }
 
 void CDiaryApp::OfferRecovery() {
@@ -181,9 +202,9 @@ void CDiaryApp::OfferRecovery() {
     if (dlg.Count() == 0) return;
     dlg.exec();
     // The pages and holiday marks on screen are read again from their files.
-    if (dlg.SavedAny() && g_pCalsView) {
+    if (dlg.SavedAny() && m_pMainWnd->CalsView()) {
         const CalDate selected = g_selDate;
-        (void)g_pCalsView->ShowDate(&selected);
+        (void)m_pMainWnd->CalsView()->ShowDate(&selected);
     }
 }
 

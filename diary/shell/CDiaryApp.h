@@ -57,6 +57,7 @@ private:
     void OnActivationRequested();
     void OnTerminationSignal();
     void EndProgram();
+    void CloseModalDialogs();
     void OnCommitDataRequest(QSessionManager& manager);
 
     std::unique_ptr<QTranslator> m_pQtJapanese;

@@ -2,8 +2,24 @@
 
 #include "diary/shell/HelpFile.h"
 
+namespace {
+
+// The pages' document. The help has no images, style sheets or other files of its own, so it
+// loads none: the document's own loader would read any file an <img> or <link> named (and take
+// a web address for a file name, or decode a data: address).
+class HelpDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+}  // namespace
+
 CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName(QStringLiteral("helpBrowser"));
+    setDocument(new HelpDocument(this));
     setOpenExternalLinks(false);
     setOpenLinks(true);
     setContextMenuPolicy(Qt::NoContextMenu);

@@ -113,11 +113,11 @@ bool CHelpWnd::LoadFrom(const QString& dir, QString* error) {
     const QString helpPath = dir + QLatin1Char('/') + QString::fromLatin1(HelpFile::kHelpName);
     const QString contentsPath = dir + QLatin1Char('/') + QString::fromLatin1(HelpFile::kContentsName);
     if (!ReadFile(helpPath, &help)) {
-        *error = QStringLiteral("%1 を読めません").arg(helpPath);
+        *error = QStringLiteral("%1 を読み込めません").arg(helpPath);
         return false;
     }
     if (!ReadFile(contentsPath, &contents)) {
-        *error = QStringLiteral("%1 を読めません").arg(contentsPath);
+        *error = QStringLiteral("%1 を読み込めません").arg(contentsPath);
         return false;
     }
     std::string fault;
@@ -152,6 +152,10 @@ bool CHelpWnd::LoadHelp(const QString& dir, QString* error) {
     if (!m_pBrowser->CurrentTopic().isEmpty()) m_pBrowser->reload();
     FillContentsTree();
     return true;
+}
+
+QString CHelpWnd::LoadFailureText(const QString& error) {
+    return QStringLiteral("ヘルプを表示できません。\n%1\nVidevuva をインストールし直してください。").arg(error);
 }
 
 QString CHelpWnd::LoadNote() const {

@@ -25,6 +25,8 @@ public:
     // holds a fault also gives the compiled-in copy, with a note in the window. False, with
     // *error, when no help could be read at all.
     bool LoadHelp(const QString& dir, QString* error);
+    // The text of the box that says LoadHelp's `error`, and what to do.
+    static QString LoadFailureText(const QString& error);
     bool FromResources() const { return m_bFromResources; }
     QString LoadNote() const;
 

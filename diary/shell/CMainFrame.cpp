@@ -10,9 +10,12 @@
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/calendar/RecoveryAsker.h"
+#include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/CPageJournal.h"
 #include "diary/pages/DayChange.h"
+#include "diary/pages/PaneKind.h"
 #include "diary/search/CSearchCombo.h"
 #include "diary/search/SearchDriver.h"
 #include "diary/shell/CDateEdit.h"
@@ -23,6 +26,7 @@
 #include "diary/shell/FocusCycle.h"
 #include "diary/transfer/CDataTransfer.h"
 #include "res/diary/CDiaryResources.h"
+#include "res/diary/CToolbarIcon.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +41,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -93,7 +98,9 @@ CMainFrame::~CMainFrame() {
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     for (const auto& c : m_focusWatch) disconnect(c);
     m_focusWatch.clear();
-    if (g_pCalsView) disconnect(g_pCalsView, nullptr, this, nullptr);
+    if (m_pCalsView) disconnect(m_pCalsView, nullptr, this, nullptr);
+    g_pCalsView = nullptr;
+    g_pPageView[KindPlans] = g_pPageView[KindDiary] = nullptr;
     // The panes go first, while the road and the asker they use still exist.
     std::unique_ptr<QWidget> panes(takeCentralWidget());
 }
@@ -112,8 +119,16 @@ bool CMainFrame::LoadFrame() {
     // the toolbar fields set their own): the default font would be whatever face fontconfig
     // makes of "Sans Serif" for the locale, so the window would differ between locales.
     setFont(DiaryPGothicFont(9));
-    m_placement = Placement::Read(PlacementPath(), g_strSection);
-    // Taken as they are, even off the screen.
+    // Any place and size that shows the window are taken as they are; others are mended here,
+    // so that the close writes back what was shown.
+    std::vector<ScreenArea> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && all.removeOne(primary)) all.prepend(primary);
+    for (const QScreen* screen : all) {
+        const QRect r = screen->availableGeometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    m_placement = Placement::Read(PlacementPath(), g_strSection).OnScreens(screens);
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
     setWindowIcon(CDiaryResources::ProgramIcon());
@@ -137,7 +152,7 @@ bool CMainFrame::LoadFrame() {
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::OnClipboardChanged);
     OnClipboardChanged();
 
-    g_pCalsView->ShowDate(nullptr);
+    m_pCalsView->ShowDate(nullptr);
     SetDateField(&g_selDate);
     UpdateEditCommands();
     return true;
@@ -146,6 +161,7 @@ bool CMainFrame::LoadFrame() {
 bool CMainFrame::CreateClient() {
     m_saveBox = std::make_unique<CSaveFailureBox>(this);
     m_saveAsker = std::make_unique<RecoveryAsker>(*m_saveBox);
+    m_saveAsker->SetDataFolder(g_strCurDir);
     m_dayChange = std::make_unique<DayChange>(*m_saveAsker);
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setObjectName(QStringLiteral("mainSplitter"));
@@ -163,12 +179,22 @@ bool CMainFrame::CreateClient() {
     connect(m_wndSplitter, &QSplitter::splitterMoved, this, &CMainFrame::OnSplitterMoved);
     setCentralWidget(m_wndSplitter);
 
+    m_pCalsView = cals;
+    m_pPageView[KindPlans] = plans;
+    m_pPageView[KindDiary] = diary;
+    // For whoever has no view at hand; the frame clears them before the panes go.
     g_pCalsView = cals;
-    g_pPageView[0] = plans;
-    g_pPageView[1] = diary;
+    g_pPageView[KindPlans] = plans;
+    g_pPageView[KindDiary] = diary;
     plans->SetKind(0);
     diary->SetKind(1);
     m_dayChange->SetViews(plans, diary);
+    auto* watcher = new CDataTreeWatcher(this);
+    // Queued: a note from the start comes before the status bar is made.
+    connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
+    plans->SetWatcher(watcher);
+    diary->SetWatcher(watcher);
+    watcher->Start();
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
@@ -176,10 +202,13 @@ bool CMainFrame::CreateClient() {
     for (CMemsView* view : {plans, diary}) {
         connect(view, &CMemsView::focusReturned, this, [this](QWidget* page) { OnFocusChanged(page, page); });
     }
+    m_pJournal = new CPageJournal(g_strCurDir, this);
+    connect(m_pJournal, &CPageJournal::statusMessage, this, &CMainFrame::ShowStatusNote);
     for (CPageEdit* edit : g_pPageEdit) {
         if (!edit) continue;
         connect(edit, &CPageEdit::statusMessage, this, &CMainFrame::ShowStatusNote);
         connect(edit, &CPageEdit::statusNoteEnded, this, &CMainFrame::EndStatusNote);
+        m_pJournal->Watch(edit);
     }
     return m_wndSplitter->count() == 3 &&
            std::all_of(std::begin(g_pPageEdit), std::end(g_pPageEdit), [](CPageEdit* e) { return e != nullptr; });
@@ -284,7 +313,7 @@ bool CMainFrame::CreateToolBar() {
             QAction* a = m_commands.at(entry.id);
             const QImage image = CDiaryResources::Image(entry.image);
             if (image.isNull()) return false;
-            a->setIcon(QIcon(QPixmap::fromImage(image)));
+            a->setIcon(QIcon(new CToolbarIcon(image)));
             m_wndToolBar->addAction(a);
             if (QWidget* button = m_wndToolBar->widgetForAction(a)) {
                 button->setObjectName(QStringLiteral("button%1").arg(entry.id));
@@ -422,16 +451,16 @@ bool CMainFrame::RunSearch(bool bForward, bool bRestart, bool bJumpOnly) {
 }
 
 bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
-    if (pDate == nullptr || g_pCalsView == nullptr) return false;
+    if (pDate == nullptr || m_pCalsView == nullptr) return false;
     if (pDate->invalid) {
         MakeDiaryBox(QMessageBox::Information, QStringLiteral("invalidDateBox"), QStringLiteral("日付が不正です。"),
                      {QMessageBox::Ok}, this)
             ->exec();
         return false;
     }
-    if (!g_pCalsView->ShowDate(pDate)) return false;
-    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && g_pPageView[pHit->nKind] != nullptr)
-        g_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
+    if (!m_pCalsView->ShowDate(pDate)) return false;
+    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && m_pPageView[pHit->nKind] != nullptr)
+        m_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
     return true;
 }
 
@@ -450,7 +479,7 @@ void CMainFrame::OnHelpFinder() {
         QString error;
         if (!wnd->LoadHelp(QCoreApplication::applicationDirPath(), &error)) {
             MakeDiaryBox(QMessageBox::Warning, QStringLiteral("helpFailedBox"),
-                         QStringLiteral("ヘルプを表示できません。\n%1").arg(error), {QMessageBox::Ok}, this)
+                         CHelpWnd::LoadFailureText(error), {QMessageBox::Ok}, this)
                 ->exec();
             return;
         }
@@ -479,7 +508,7 @@ Placement CMainFrame::CurrentPlacement() const {
 }
 
 void CMainFrame::EndWithoutAsking() {
-    m_saveAsker->EndWithoutAsking(g_strCurDir);
+    m_saveAsker->EndWithoutAsking();
 }
 
 bool CMainFrame::SaveState(bool bClear) {
@@ -488,7 +517,7 @@ bool CMainFrame::SaveState(bool bClear) {
     // called off writes nothing.
     const bool reset = IsShiftDownNow();
     const Placement placement = CurrentPlacement();
-    if (g_pCalsView && !g_pCalsView->SaveAll(bClear)) return false;
+    if (m_pCalsView && !m_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.
     (void)placement.Write(PlacementPath(), g_strSection, reset);
     if (bClear) m_bStateSaved = true;
@@ -519,7 +548,7 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 void CMainFrame::FocusLastView() {
-    QWidget* view = g_pLastView ? static_cast<QWidget*>(g_pLastView) : static_cast<QWidget*>(g_pPageView[0]);
+    QWidget* view = LastView() ? LastView() : m_pPageView[KindPlans];
     if (view) view->setFocus(Qt::OtherFocusReason);
 }
 
@@ -637,27 +666,27 @@ void CMainFrame::FitStatusNote() {
 }
 
 void CMainFrame::OnCommand(int id, bool shift) {
-    if (!IsCommandEnabled(id) || g_pCalsView == nullptr) return;
+    if (!IsCommandEnabled(id) || m_pCalsView == nullptr) return;
     CommandRouter::Route(id, shift, *this);
 }
 
 void CMainFrame::ToggleThreeYearMode() {
     // Refused when a page could not be saved and the user chose to stay: the display, and so
     // the check mark, stay as they were.
-    (void)g_pCalsView->SetThreeYearMode(!g_pCalsView->IsThreeYearMode());
-    CommandAction(ID_VIEW_THREEYEAR)->setChecked(g_pCalsView->IsThreeYearMode());
+    (void)m_pCalsView->SetThreeYearMode(!m_pCalsView->IsThreeYearMode());
+    CommandAction(ID_VIEW_THREEYEAR)->setChecked(m_pCalsView->IsThreeYearMode());
 }
 
 void CMainFrame::Move(bool bBackward, MoveKind kind) {
-    g_pCalsView->Move(bBackward, kind);
+    m_pCalsView->Move(bBackward, kind);
 }
 
 void CMainFrame::GoToday() {
-    g_pCalsView->GoToday();
+    m_pCalsView->GoToday();
 }
 
 void CMainFrame::ToggleHoliday() {
-    g_pCalsView->ToggleHoliday();
+    m_pCalsView->ToggleHoliday();
 }
 
 void CMainFrame::FocusDateField() {
@@ -685,11 +714,11 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnImport() {
-    CDataTransfer(this).Import();
+    CDataTransfer(this, *m_pCalsView).Import();
 }
 
 void CMainFrame::OnExport() {
-    CDataTransfer(this).Export();
+    CDataTransfer(this, *m_pCalsView).Export();
 }
 
 void CMainFrame::CycleFocus(bool backward) {
@@ -746,8 +775,8 @@ bool CMainFrame::OnEnterKey(QObject* watched, QEvent* event) {
 // The wheel over the calendar moves the selected day (with Shift, the months); anywhere else
 // it does what it does there, and what was collected is dropped.
 bool CMainFrame::OnWheel(QWheelEvent* event) {
-    if (g_pCalsView == nullptr) return false;
-    const QRect calendar(g_pCalsView->mapToGlobal(QPoint(0, 0)), g_pCalsView->size());
+    if (m_pCalsView == nullptr) return false;
+    const QRect calendar(m_pCalsView->mapToGlobal(QPoint(0, 0)), m_pCalsView->size());
     if (!calendar.contains(event->globalPosition().toPoint())) {
         m_wheel.Reset();
         return false;

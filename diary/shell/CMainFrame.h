@@ -13,9 +13,12 @@
 #include <memory>
 #include <vector>
 
+class CCalsView;
 class CDateEdit;
 class CHelpWnd;
+class CMemsView;
 class CSaveFailureBox;
+class CPageJournal;
 class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
@@ -54,6 +57,8 @@ public:
     void EndWithoutAsking();
     // The asker of failed writes, for the end of the program.
     RecoveryAsker& WriteAsker() const { return *m_saveAsker; }
+    // The journal of the pages' unsaved text.
+    CPageJournal* Journal() const { return m_pJournal; }
     Placement CurrentPlacement() const;
 
     void SetDateField(const CalDate* pDate);
@@ -90,6 +95,7 @@ public:
     QAction* CommandAction(int id) const;
     int WheelDelta() const { return m_wheel.Delta(); }
     CSearchCombo* SearchCombo() const { return m_wndSearchCombo; }
+    CCalsView* CalsView() const { return m_pCalsView; }
     CDateEdit* DateEdit() const { return m_wndDateEdit; }
 
     // Tests: makes the next LoadFrame fail as if a pane could not be made.
@@ -148,7 +154,11 @@ private:
     std::unique_ptr<CSaveFailureBox> m_saveBox;
     std::unique_ptr<RecoveryAsker> m_saveAsker;
     std::unique_ptr<DayChange> m_dayChange;
+    CPageJournal* m_pJournal = nullptr;
     QSplitter* m_wndSplitter = nullptr;
+    // The panes the frame made; the splitter owns them.
+    CCalsView* m_pCalsView = nullptr;
+    CMemsView* m_pPageView[2] = {};
     QFont m_font;
     CSearchCombo* m_wndSearchCombo = nullptr;
     CDateEdit* m_wndDateEdit = nullptr;

@@ -9,8 +9,10 @@
 class QListWidget;
 class QPushButton;
 
-// Offered at start-up when the program last ended with pages (or holiday marks) it could not
-// write and kept as recovery copies: each can be shown, saved to its day, or kept for later.
+// Offered at start-up when the program last ended with pages (or holiday marks) not written
+// and kept as recovery copies (the unsaved-text journal after a crash, what could not be
+// written at the end): each can be shown, saved to its day, dropped, or kept for later. A
+// copy's text is read only when it is shown or saved.
 class CRecoveryDlg : public QDialog {
     Q_OBJECT
 public:
@@ -25,11 +27,15 @@ private:
     void createControls();
     void OnShow();
     void OnSave();
+    void OnDrop();
+    void Take(int row);
+    void Failed(const QString& text);
     void UpdateButtons();
 
     std::vector<RecoveryEntry> m_entries;
     QListWidget* m_list = nullptr;
     QPushButton* m_show = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_drop = nullptr;
     bool m_bSavedAny = false;
 };

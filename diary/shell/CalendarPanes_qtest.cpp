@@ -72,13 +72,13 @@ private slots:
         m_road = std::make_unique<DayChange>(*m_asker);
         auto* layout = new QHBoxLayout(m_window.get());
         m_view = new CCalsView(*m_road, *m_asker, m_window.get());
-        auto* plans = new CMemsView(m_window.get());
-        auto* diary = new CMemsView(m_window.get());
+        auto* plans = m_pages[KindPlans] = new CMemsView(m_window.get());
+        auto* diary = m_pages[KindDiary] = new CMemsView(m_window.get());
         plans->SetKind(KindPlans);
         diary->SetKind(KindDiary);
         m_road->SetViews(plans, diary);
         connect(m_view, &CCalsView::focusEntered, [] {
-            if (g_pLastView) g_pLastView->setFocus(Qt::OtherFocusReason);
+            if (LastView()) LastView()->setFocus(Qt::OtherFocusReason);
         });
         layout->addWidget(m_view);
         layout->addWidget(plans);
@@ -87,7 +87,6 @@ private slots:
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QCOMPARE(g_pCalsView, m_view);
         QVERIFY(m_view->ShowDate(nullptr));
     }
     void cleanup() {
@@ -106,9 +105,9 @@ private slots:
         QCOMPARE(g_pageDates[0].DayNumber(), 14);
         QCOMPARE(g_pageDates[1].DayNumber(), 15);
         QCOMPARE(g_pageDates[2].DayNumber(), 16);
-        QCOMPARE(g_pPageView[KindPlans]->curRow(), 1);
-        QCOMPARE(g_pPageView[KindDiary]->curRow(), 1);
-        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
+        QCOMPARE(m_pages[KindPlans]->curRow(), 1);
+        QCOMPARE(m_pages[KindDiary]->curRow(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), m_pages[KindPlans]->edit(1));
         // The grid geometry follows the font.
         const CMonthGrid* bottom = m_view->grid(2);
         QCOMPARE(bottom->geometry(),
@@ -120,9 +119,9 @@ private slots:
         QCOMPARE(g_selDate.month, 4);
         QCOMPARE(g_selDate.DayNumber(), 2);
         QCOMPARE(g_pageDates[0].DayNumber(), 1);
-        QCOMPARE(g_pPageView[KindDiary]->caption(1)->text(), g_pPageView[KindPlans]->caption(1)->text());
-        QVERIFY(g_pPageView[KindPlans]->caption(1)->IsCurrent());
-        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindPlans]->edit(1));
+        QCOMPARE(m_pages[KindDiary]->caption(1)->text(), m_pages[KindPlans]->caption(1)->text());
+        QVERIFY(m_pages[KindPlans]->caption(1)->IsCurrent());
+        QTRY_COMPARE(QApplication::focusWidget(), m_pages[KindPlans]->edit(1));
     }
 
     void threeYearDisplayHidesTheRowsWithout29February() {
@@ -131,7 +130,7 @@ private slots:
         const CalDate february = Day(2001, 2, 15);
         QVERIFY(m_view->ShowDate(&february));
         ClickDay(1, 29);
-        for (CMemsView* view : g_pPageView) {
+        for (CMemsView* view : m_pages) {
             QVERIFY(view->IsHidden(0));
             QVERIFY(!view->IsHidden(1));
             QVERIFY(view->IsHidden(2));
@@ -142,7 +141,7 @@ private slots:
     void ctrlClickWritesTheFileAndRecoloursTheCaption() {
         const CalDate date = Day(2001, 3, 16);
         QVERIFY(m_view->ShowDate(&date));
-        CDayCaption* saturday = g_pPageView[KindPlans]->caption(2);  // 17 March
+        CDayCaption* saturday = m_pages[KindPlans]->caption(2);  // 17 March
         QCOMPARE(CountRed(saturday->grab().toImage()), 0);
         ClickDay(1, 17, Qt::ControlModifier);
         QCOMPARE(FileBytes("2001/03.hol"), QByteArray("04\r\n11\r\n17\r\n18\r\n25\r\n"));
@@ -227,7 +226,7 @@ private slots:
     }
 
     void aPageThatCannotBeSavedKeepsTheDay() {
-        CPageEdit* page = g_pPageView[KindPlans]->edit(1);
+        CPageEdit* page = m_pages[KindPlans]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), page);
         QTest::keyClicks(page, QStringLiteral("plans"));
         QVERIFY(page->IsModified());
@@ -253,8 +252,8 @@ private slots:
     }
 
     void aCancelledSaveAllKeepsBothViewsOnTheirDay() {
-        CPageEdit* plans = g_pPageView[KindPlans]->edit(1);
-        CPageEdit* diary = g_pPageView[KindDiary]->edit(1);
+        CPageEdit* plans = m_pages[KindPlans]->edit(1);
+        CPageEdit* diary = m_pages[KindDiary]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), plans);
         QTest::keyClicks(plans, QStringLiteral("plans"));
         diary->setFocus();
@@ -280,20 +279,20 @@ private slots:
     }
 
     void theCalendarHandsTheFocusBackToThePages() {
-        CPageEdit* page = g_pPageView[KindPlans]->edit(1);
+        CPageEdit* page = m_pages[KindPlans]->edit(1);
         QTRY_COMPARE(QApplication::focusWidget(), page);
         m_view->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), page);
-        g_pPageView[KindDiary]->edit(2)->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindDiary]->edit(2));
+        m_pages[KindDiary]->edit(2)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_pages[KindDiary]->edit(2));
         QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(1, 3));  // beside the grids
-        QTRY_COMPARE(QApplication::focusWidget(), g_pPageView[KindDiary]->edit(2));
+        QTRY_COMPARE(QApplication::focusWidget(), m_pages[KindDiary]->edit(2));
         QVERIFY(!m_view->hasFocus());
     }
 
     // Around and below the grids the view shows the window colour, white like the pages.
     void theViewAroundTheGridsIsWhiteLikeThePages() {
-        const QColor page = g_pPageView[KindPlans]->edit(1)->palette().color(QPalette::Base);
+        const QColor page = m_pages[KindPlans]->edit(1)->palette().color(QPalette::Base);
         const QImage image = m_view->grab().toImage();
         const int below = m_view->grid(2)->geometry().bottom() + 2;
         QVERIFY(below < image.height());
@@ -302,7 +301,7 @@ private slots:
     }
 
     void saveAllWritesThePages() {
-        CPageEdit* page = g_pPageView[KindDiary]->edit(0);
+        CPageEdit* page = m_pages[KindDiary]->edit(0);
         page->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), page);
         QTest::keyClicks(page, QStringLiteral("diary"));
@@ -347,6 +346,7 @@ private:
     std::unique_ptr<CSaveFailureBox> m_asker;
     std::unique_ptr<DayChange> m_road;
     CCalsView* m_view = nullptr;
+    CMemsView* m_pages[2] = {};  // by kind
 };
 
 QTEST_MAIN(CalendarPanesTest)

@@ -8,6 +8,7 @@
 #include "res/diary/Resource.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QToolBar>
 
@@ -139,6 +140,33 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[1]));
         QCOMPARE(m_date->text(), QStringLiteral("2000年02月29日"));
         QVERIFY(!m_date->hasSelectedText());
+    }
+
+    // An input method that commits into the field all the same: its digits, full-width ones
+    // too, are typed over the digits; what it composes is not shown, anything else is dropped,
+    // and the field keeps its form, so Enter jumps and the next key still types.
+    void inputMethodCommit() {
+        QVERIFY(!m_date->inputMethodQuery(Qt::ImEnabled).toBool());
+        KeyToFocus(Qt::Key_F9, Qt::ShiftModifier);
+        auto send = [this](const QString& preedit, const QString& commit) {
+            QInputMethodEvent e(preedit, {});
+            e.setCommitString(commit);
+            QCoreApplication::sendEvent(m_date, &e);
+        };
+        send(QString::fromUtf8("２０"), QString());
+        QCOMPARE(m_date->text(), QStringLiteral("2001年03月15日"));
+        send(QString(), QString::fromUtf8("２０２７"));
+        QCOMPARE(m_date->text(), QStringLiteral("2027年03月15日"));
+        QCOMPARE(Selection(), QStringLiteral("6-7"));
+        send(QString(), QString::fromUtf8("がつ"));
+        QCOMPARE(m_date->text(), QStringLiteral("2027年03月15日"));
+        QCOMPARE(Selection(), QStringLiteral("6-7"));
+        Type(QStringLiteral("1"));
+        QCOMPARE(m_date->text(), QStringLiteral("2027年13月15日"));
+        send(QString(), QString::fromUtf8("２"));
+        QCOMPARE(m_date->text(), QStringLiteral("2027年12月15日"));
+        KeyToFocus(Qt::Key_Return);
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2027-12-15"));
     }
 
     void enterOnADayThatDoesNotExist_data() {

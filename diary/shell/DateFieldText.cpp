@@ -154,6 +154,16 @@ void DateFieldText::OnChar(char ch) {
     SelectDigit(p);
 }
 
+bool DateFieldText::TypeText(std::u16string_view text) {
+    const std::string oldText = m_text;
+    const int oldStart = m_selStart, oldEnd = m_selEnd;
+    for (char16_t c : text) {
+        if (c >= u'０' && c <= u'９') c = static_cast<char16_t>(u'0' + (c - u'０'));
+        if (c >= u'0' && c <= u'9') OnChar(static_cast<char>(c));
+    }
+    return m_text != oldText || m_selStart != oldStart || m_selEnd != oldEnd;
+}
+
 bool DateFieldText::OnLButtonDown(int caret, bool shift) {
     if (shift) return false;
     caret = std::clamp(caret, 0, kBytes);

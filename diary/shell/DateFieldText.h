@@ -49,6 +49,10 @@ public:
     // anything else (PreTranslateKey); then the key moves the cursor (OnKeyDown) and its
     // character is typed (OnChar). Returns whether text or selection changed.
     bool KeyPress(Key key, bool shift, char typed);
+    // Text an input method commits (UTF-16), typed one character after another as OnChar
+    // types a key's character: the digits 0-9 and the full-width ０-９ are digits, everything
+    // else is dropped. Returns whether text or selection changed.
+    bool TypeText(std::u16string_view text);
     // A left click whose nearest character boundary is `caret`, with the Shift state of the
     // click (refused with Shift): a digit position selects that digit, so the left half of a
     // digit selects it and the right half the next one; any other boundary leaves no digit

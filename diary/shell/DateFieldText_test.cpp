@@ -183,6 +183,30 @@ TEST(DateField, TypingEightDigitsFromTheFirstGivesTheDateAndWraps) {
     EXPECT_EQ(ShowField(field), "[2]001年04月01日");
 }
 
+TEST(DateField, CommittedTextTypesItsDigitsOnly) {
+    const struct {
+        const char16_t* committed;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {u"２０２７", "[2]026年12月20日", "2027年[1]2月20日"},  // full-width, as an input method commits
+        {u"2027", "[2]026年12月20日", "2027年[1]2月20日"},
+        {u"０１", "2026年[1]2月20日", "2026年01月[2]0日"},
+        {u"に１せん", "2026年12月[2]0日", "2026年12月1[0]日"},  // the digit only
+        {u"あ", "[2]026年12月20日", "[2]026年12月20日"},        // nothing a digit: unchanged
+        {u"１２３４x０5", "[2]026年12月20日", "1234年05月[2]0日"},
+        {u"", "2026年|12月20日", "2026年|12月20日"},
+    };
+    for (const auto& c : cases) {
+        DateFieldText field;
+        ASSERT_TRUE(ReadField(c.before, &field)) << c.before;
+        const bool changed = field.TypeText(c.committed);
+        EXPECT_EQ(ShowField(field), c.after) << c.before;
+        EXPECT_EQ(changed, std::string(c.before) != c.after) << c.before;
+        EXPECT_EQ(field.Bytes().size(), static_cast<std::size_t>(DateFieldText::kBytes));
+    }
+}
+
 struct ClickCase {
     int caret;  // the character boundary nearest the click, as a byte offset
     const char* after;

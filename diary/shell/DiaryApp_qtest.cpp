@@ -57,6 +57,11 @@ void ClickWhenShown(const QString& name, const QString& button, bool* seen) {
     timer->start();
 }
 
+QByteArray TextOf(const RecoveryEntry& entry) {
+    std::string bytes;
+    return ReadRecoveryText(entry, &bytes).ok() ? QByteArray::fromStdString(bytes) : QByteArray("(unreadable)");
+}
+
 bool FolderIsEmpty(const QString& path) {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
 }
@@ -225,7 +230,7 @@ private slots:
         QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
         QCOMPARE(kept.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(kept[0].relPath), QStringLiteral("2001/03/15.pla"));
-        QCOMPARE(QByteArray::fromStdString(kept[0].bytes), QByteArray("kept"));
+        QCOMPARE(TextOf(kept[0]), QByteArray("kept"));
 
         QVERIFY(QDir().rmdir(m_env->data(QStringLiteral("2001/03/15.pla"))));
         bool offered = false;
@@ -240,9 +245,57 @@ private slots:
         QCOMPARE(next.ExitInstance(), 0);
     }
 
-    // A signal while a failure box waits for the user neither swaps the box nor answers it;
-    // once it is answered, the end goes ahead, and what could not be written is kept.
-    void aSignalWhileAFailureBoxIsOpenWaitsForItsAnswer() {
+    // The text a failure box asks about is kept as a recovery copy before the box opens, so a
+    // signal while it is open (an unattended log-out) ends the program at once, copy kept.
+    void aSignalWhileAFailureBoxIsOpenEndsAtOnce_data() {
+        QTest::addColumn<int>("signo");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void aSignalWhileAFailureBoxIsOpenEndsAtOnce() {
+        QFETCH(int, signo);
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001/03/15.pla"))));
+        std::size_t keptWhenShown = 99;
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(20);
+        connect(timer, &QTimer::timeout, [&, timer, signo] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QStringLiteral("saveFailedBox")) return;
+            timer->stop();
+            timer->deleteLater();
+            std::vector<RecoveryEntry> kept;
+            keptWhenShown = ListRecovery(g_strCurDir, &kept).ok() ? kept.size() : 98;
+            raise(signo);
+        });
+        timer->start();
+        app.MainFrame()->OnCommand(ID_MOVE_NEXT_DAY, false);  // the box opens in here
+        QCOMPARE(keptWhenShown, std::size_t(1));
+        QTRY_VERIFY(app.MainFrame()->StateSaved());
+        QVERIFY(!app.MainFrame()->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        std::vector<RecoveryEntry> kept;
+        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // Where no copy can be kept, a signal neither swaps the box nor answers it; once it is
+    // answered, the end goes ahead.
+    void aSignalWhileAFailureBoxIsOpenWithoutACopyWaitsForItsAnswer() {
+        const QString blocked = m_env->root() + QStringLiteral("/blocked");
+        QFile block(blocked);
+        QVERIFY(block.open(QIODevice::WriteOnly));
+        block.close();
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(blocked));
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(blocked));
+        SetRecoveryFallbackForTesting(QFile::encodeName(blocked).toStdString());
         CDiaryApp app;
         QVERIFY(app.InitInstance());
         QVERIFY(QTest::qWaitForWindowActive(app.MainFrame()));
@@ -265,6 +318,10 @@ private slots:
             if (sameBoxAfterSignals < 4) return;
             timer->stop();
             timer->deleteLater();
+            // The store is back: the end that follows the answer keeps the page as a copy.
+            qputenv("XDG_STATE_HOME", state);
+            qputenv("HOME", home);
+            SetRecoveryFallbackForTesting(QFile::encodeName(m_env->root() + QStringLiteral("/fallback")).toStdString());
             static_cast<QMessageBox*>(modal)->button(QMessageBox::Cancel)->click();
         });
         timer->start();
@@ -276,7 +333,7 @@ private slots:
         std::vector<RecoveryEntry> kept;
         QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
         QCOMPARE(kept.size(), std::size_t(1));
-        QCOMPARE(QByteArray::fromStdString(kept[0].bytes), QByteArray("typed"));
+        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
         QCOMPARE(app.ExitInstance(), 0);
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -59,6 +60,72 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of the white space character that starts at `at` (UTF-8), or 0: ASCII white
+// space and the Unicode spaces (U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029,
+// U+202F, U+205F, U+3000), all of which a rich text parser may skip between the parts of an
+// attribute.
+std::size_t SpaceAt(std::string_view s, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    const unsigned c = byte(at);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    if (c == 0xC2 && (byte(at + 1) == 0x85 || byte(at + 1) == 0xA0)) return 2;
+    if (c == 0xE1 && byte(at + 1) == 0x9A && byte(at + 2) == 0x80) return 3;
+    if (c == 0xE2 && byte(at + 1) == 0x80) {
+        const unsigned d = byte(at + 2);
+        if ((d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF) return 3;
+    }
+    if (c == 0xE2 && byte(at + 1) == 0x81 && byte(at + 2) == 0x9F) return 3;
+    if (c == 0xE3 && byte(at + 1) == 0x80 && byte(at + 2) == 0x80) return 3;
+    return 0;
+}
+
+std::size_t SkipSpaces(std::string_view s, std::size_t at) {
+    while (at < s.size()) {
+        const std::size_t n = SpaceAt(s, at);
+        if (n == 0) break;
+        at += n;
+    }
+    return at;
+}
+
+// An attribute's value as the parser sees it: character references (&#102;, &#x66;, &amp; and
+// the like) replaced. One it does not know stays as it is, and with its '&' names no topic.
+std::string DecodeCharacterReferences(std::string_view value) {
+    static const std::pair<std::string_view, char> kNamed[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::size_t semicolon = value[i] == '&' ? value.find(';', i) : std::string_view::npos;
+        if (semicolon == std::string_view::npos) {
+            out += value[i];
+            continue;
+        }
+        const std::string_view ref = value.substr(i + 1, semicolon - i - 1);
+        long code = -1;
+        if (ref.size() > 1 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x' || ref[1] == 'X';
+            const std::string digits(ref.substr(hex ? 2 : 1));
+            char* end = nullptr;
+            if (!digits.empty() && digits.size() < 8) code = std::strtol(digits.c_str(), &end, hex ? 16 : 10);
+            if (end == nullptr || *end != '\0') code = -1;
+        } else {
+            for (const auto& [named, c] : kNamed)
+                if (ref == named) code = static_cast<unsigned char>(c);
+        }
+        if (code < 0 || code > 0x7F) {
+            out += value[i];  // kept raw: not a character a topic id could hold anyway
+            continue;
+        }
+        out += static_cast<char>(code);
+        i = semicolon;
+    }
+    return out;
 }
 
 }  // namespace
@@ -120,6 +187,15 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
         return false;
     }
     for (std::size_t t = 0; t < m_topics.size(); ++t) {
+        // The help has no images or other files of its own: nothing a page would load from
+        // outside it is allowed.
+        for (const char* loads : {"src", "background"}) {
+            for (const std::string& source : AttributeValues(m_topics[t].body, loads)) {
+                *error = Fault(kHelpName, topicLines[t],
+                               "トピック「" + m_topics[t].id + "」が読み込む「" + source + "」はヘルプの一部ではありません");
+                return false;
+            }
+        }
         for (const std::string& link : Links(m_topics[t].body)) {
             if (!Find(link)) {
                 *error = Fault(kHelpName, topicLines[t],
@@ -195,26 +271,41 @@ std::vector<std::string> HelpFile::UnreachableTopics() const {
 }
 
 std::vector<std::string> HelpFile::Links(std::string_view body) {
-    std::vector<std::string> links;
-    for (std::size_t at = 0; at < body.size(); ++at) {
-        if (!StartsWithNoCase(body.substr(at), "href")) continue;
-        std::size_t p = at + 4;
-        while (p < body.size() && body[p] == ' ') ++p;
-        if (p >= body.size() || body[p] != '=') continue;
-        ++p;
-        while (p < body.size() && body[p] == ' ') ++p;
-        if (p >= body.size()) break;
-        const char quote = body[p];
-        std::size_t end = p + 1;
-        if (quote == '"' || quote == '\'') {
-            end = body.find(quote, p + 1);
-            if (end == std::string_view::npos) end = body.size();
-            links.emplace_back(body.substr(p + 1, end - p - 1));
-        } else {
-            while (end < body.size() && body[end] != ' ' && body[end] != '>') ++end;
-            links.emplace_back(body.substr(p, end - p));
+    return AttributeValues(body, "href");
+}
+
+std::vector<std::string> HelpFile::AttributeValues(std::string_view body, std::string_view name) {
+    std::vector<std::string> values;
+    std::size_t at = 0;
+    while ((at = body.find('<', at)) != std::string_view::npos) {
+        ++at;
+        if (at >= body.size() || !IsAsciiLetter(body[at])) continue;
+        while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>') ++at;
+        // The attributes, up to the end of the tag.
+        for (;;) {
+            at = SkipSpaces(body, at);
+            while (at < body.size() && body[at] == '/') at = SkipSpaces(body, at + 1);
+            if (at >= body.size() || body[at] == '>') break;
+            const std::size_t nameStart = at;
+            ++at;  // a first '=' is part of the name
+            while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>' && body[at] != '=') ++at;
+            const std::string_view attribute = body.substr(nameStart, at - nameStart);
+            std::size_t p = SkipSpaces(body, at);
+            if (p >= body.size() || body[p] != '=') continue;  // no value; `at` is past the name
+            p = SkipSpaces(body, p + 1);
+            std::string_view value;
+            if (p < body.size() && (body[p] == '"' || body[p] == '\'')) {
+                const std::size_t end = std::min(body.find(body[p], p + 1), body.size());
+                value = body.substr(p + 1, end - p - 1);
+                at = std::min(end + 1, body.size());
+            } else {
+                std::size_t end = p;
+                while (end < body.size() && !SpaceAt(body, end) && body[end] != '>') ++end;
+                value = body.substr(p, end - p);
+                at = end;
+            }
+            if (attribute.size() == name.size() && StartsWithNoCase(attribute, name)) values.push_back(DecodeCharacterReferences(value));
         }
-        at = end;
     }
-    return links;
+    return values;
 }

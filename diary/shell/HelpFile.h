@@ -10,7 +10,8 @@
 // VIDEVUVA.HLP: the line "VIDEVUVA HELP 1", then topics. A topic starts with a line
 // "@topic ID TITLE"; the lines up to the next topic are its body, HTML of the kind a rich
 // text view shows (h2, h3, p, ul, ol, li, table, b, code, a). A link <a href="ID"> names
-// another topic; no other kind of link is allowed. The topic "contents" must exist: it is the
+// another topic; no other kind of link is allowed, nor anything that loads a file (src,
+// background). The topic "contents" must exist: it is the
 // page the help opens at.
 //
 // VIDEVUVA.CNT: the line "VIDEVUVA CONTENTS 1", then one entry a line: "LEVEL ID TITLE", with
@@ -49,8 +50,12 @@ public:
     // the "contents" topic.
     std::vector<std::string> UnreachableTopics() const;
 
-    // The targets of the links (<a href="...">) of an HTML body, in order.
+    // The targets of the links (href attributes) of an HTML body, in order.
     static std::vector<std::string> Links(std::string_view body);
+    // The values of every attribute `name` (ASCII, any case) in the tags of an HTML body, read
+    // as an HTML parser reads them: white space (Unicode spaces too) around the '=', quoted or
+    // bare values, character references decoded.
+    static std::vector<std::string> AttributeValues(std::string_view body, std::string_view name);
     static bool IsTopicId(std::string_view id);
 
 private:

@@ -74,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "リンク先「gone」はトピックではありません"},
         FaultCase{"LinkOutOfTheHelp", "VIDEVUVA HELP 1\n@topic contents 目次\n<a href='https://example.org/'>x</a>\n",
                   kGoodContents, "https://example.org/"},
+        FaultCase{"LinkOutOfTheHelpAcrossALine",
+                  "VIDEVUVA HELP 1\n@topic contents 目次\n<a href\n=\"file:///etc/passwd\">x</a>\n", kGoodContents,
+                  "file:///etc/passwd"},
+        FaultCase{"AnImageFromAFile", "VIDEVUVA HELP 1\n@topic contents 目次\n<img src=\"file:///home/x.png\">\n",
+                  kGoodContents, "「file:///home/x.png」はヘルプの一部ではありません"},
+        FaultCase{"ABackgroundFromTheWeb",
+                  "VIDEVUVA HELP 1\n@topic contents 目次\n<table background=http://x/y.png><tr><td>x</td></tr></table>\n",
+                  kGoodContents, "「http://x/y.png」はヘルプの一部ではありません"},
         FaultCase{"NotAContentsFile", kGoodHelp, "1 contents 目次\n", "VIDEVUVA.CNT の 1 行目: 目次ファイルではありません"},
         FaultCase{"LevelJumps", kGoodHelp, "VIDEVUVA CONTENTS 1\n1 contents 目次\n3 keys キー\n", "の 3 行目: "},
         FaultCase{"LevelZero", kGoodHelp, "VIDEVUVA CONTENTS 1\n0 contents 目次\n", "の 2 行目: "},
@@ -126,6 +134,40 @@ TEST(HelpFile, APageNoLinkLeadsToIsUnreachable) {
 TEST(HelpFile, LinksOfABody) {
     EXPECT_EQ(HelpFile::Links("<a href=\"a\">x</a> <A HREF='b-2'>y</A> <a href = c>z</a> href"),
               (std::vector<std::string>{"a", "b-2", "c"}));
+}
+
+// Attributes are read as an HTML parser reads them, so that no link or file reaches the window
+// unchecked.
+TEST(HelpFile, AttributesAreReadAsHtmlReadsThem) {
+    struct Case {
+        const char* body;
+        std::vector<std::string> links;
+    };
+    const Case cases[] = {
+        {"<a href\n=\"https://x\">", {"https://x"}},
+        {"<a href\t=\"a\">", {"a"}},
+        {"<a HREF\r=\"file:///etc\">", {"file:///etc"}},
+        {"<a\nhref=\"a\"\nclass=b>", {"a"}},
+        {"<a href=\f'a'>", {"a"}},
+        {"<a href\u3000=\u3000\"u\">", {"u"}},    // an ideographic space
+        {"<a href\u00a0=\"nb\">", {"nb"}},         // a no-break space
+        {"<a href=\"&#99;ontents\">", {"contents"}},
+        {"<a href=\"&#x66;ile:x\">", {"file:x"}},
+        {"<a href=\"a&amp;b\">", {"a&b"}},
+        {"<a href=\"&unknown;\">", {"&unknown;"}},
+        {"<a/href=a>", {"a"}},
+        {"<a title=\"href=x\" href=y>", {"y"}},   // inside another value: no attribute
+        {"<a xhref=x data-href=y>", {}},
+        {"text href=x and <b>bold</b>", {}},
+        {"<a href=\"unterminated", {"unterminated"}},
+        {"<a href", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(HelpFile::Links(c.body), c.links);
+    }
+    EXPECT_EQ(HelpFile::AttributeValues("<img\nSRC = 'file:///x.png'><td background=b.png>", "src"),
+              std::vector<std::string>{"file:///x.png"});
 }
 
 }  // namespace

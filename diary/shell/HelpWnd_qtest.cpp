@@ -6,6 +6,8 @@
 #include "res/diary/Resource.h"
 
 #include <QAction>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTreeWidget>
 
@@ -186,6 +188,36 @@ private slots:
         QVERIFY(help.LoadHelp(dir.path(), &error));
         QVERIFY(help.FromResources());
         QVERIFY(help.LoadNote().contains(QStringLiteral("VIDEVUVA.CNT")));
+    }
+
+    // The pages load nothing but the help's own topics: no image or style sheet from a file, a
+    // web address taken for a file name, or a data: address.
+    void thePagesLoadNoFile() {
+        QTemporaryDir dir;
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString png = dir.path() + QStringLiteral("/secret.png");
+        QVERIFY(image.save(png));
+        // Where a web address taken for a file name would lead from the working folder.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("http:/example.org")));
+        QVERIFY(QFile::copy(png, dir.path() + QStringLiteral("/http:/example.org/secret.png")));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        CHelpWnd help;
+        QString error;
+        QVERIFY(help.LoadHelp(QCoreApplication::applicationDirPath(), &error));
+        help.ShowContents();
+        QTextDocument* page = help.Browser()->document();
+        for (const QUrl& url : {QUrl::fromLocalFile(png), QUrl(QStringLiteral("http://example.org/secret.png")),
+                                QUrl(QStringLiteral("secret.png")),
+                                QUrl(QStringLiteral("data:text/plain;base64,c2VjcmV0"))}) {
+            for (int type : {int(QTextDocument::ImageResource), int(QTextDocument::StyleSheetResource)}) {
+                const QVariant loaded = page->resource(type, url);
+                QVERIFY2(loaded.isNull(), qPrintable(url.toString()));
+            }
+        }
+        // The topics themselves still come.
+        QVERIFY(help.Browser()->toPlainText().size() > 10);
+        QVERIFY(QDir::setCurrent(m_env->dataDir()));
     }
 
     // A link out of the help (a web page, a file) is never followed.

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -547,12 +548,11 @@ private slots:
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);  // plans row 2
         PressKeys(QStringLiteral("Shift+F12"));                 // diary row 1: hidden, the focus stays
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
-        g_pLastView = g_pPageView[1];
         PressKeys(QStringLiteral("F3"));  // 1 March: every row shown
         QCOMPARE(DateText(g_selDate), QStringLiteral("2000-03-01"));
         QVERIFY(!g_pPageEdit[4]->isHidden());
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 2);
-        QCOMPARE(g_pLastView, g_pPageView[0]);
+        QCOMPARE(LastView(), g_pPageView[0]);
         PressKeys(QStringLiteral("Shift+F12"));
         QCOMPARE(IndexOfEdit(QApplication::focusWidget()), 4);  // diary row 1, the step before plans row 2
     }
@@ -735,6 +735,35 @@ private slots:
         QTRY_COMPARE(m_frame->size(), size);
         QVERIFY(m_frame->close());
         QCOMPARE(Placement::Read(PlacementPath(), "Videvuva"), stored);
+    }
+
+    // A size nobody could see or a place off every screen in the settings file: the window is
+    // shown whole on the screen with a usable size, and that, not the bad value, is written back.
+    void unusableStoredPlacementsShowTheWindow_data() {
+        QTest::addColumn<QByteArray>("keys");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("cy=0") << QByteArray("x=10\ny=20\ncx=600\ncy=0\n") << QSize(600, 479);
+        QTest::newRow("cx=0") << QByteArray("x=10\ny=20\ncx=0\ncy=400\n") << QSize(700, 400);
+        QTest::newRow("cy=-5") << QByteArray("x=10\ny=20\ncx=600\ncy=-5\n") << QSize(600, 479);
+        QTest::newRow("x=5000,y=5000") << QByteArray("x=5000\ny=5000\ncx=300\ncy=200\n") << QSize(300, 200);
+    }
+    void unusableStoredPlacementsShowTheWindow() {
+        QFETCH(QByteArray, keys);
+        QFETCH(QSize, size);
+        QVERIFY(QDir().mkpath(QFileInfo(m_env->settingsFile()).path()));
+        QFile ini(m_env->settingsFile());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Videvuva]\n" + keys);
+        ini.close();
+        QVERIFY(Start());
+        QVERIFY(m_frame->isVisible());
+        QCOMPARE(m_frame->size(), size);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(m_frame->frameGeometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(m_frame->x()).arg(m_frame->y())));
+        const QPoint shown = m_frame->pos();
+        QVERIFY(m_frame->close());
+        const Placement p = Placement::Read(PlacementPath(), "Videvuva");
+        QCOMPARE(QRect(p.x, p.y, p.cx, p.cy), QRect(shown, size));
     }
 
     void shiftAtCloseStoresTheDefaults() {

@@ -3,6 +3,15 @@
 #include "common/platform/IoStatus.h"
 
 #include <string>
+#include <vector>
+
+// What a screen offers windows (without the desktop's panels), in the desktop's coordinates.
+struct ScreenArea {
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+};
 
 // The main window's restored (normal) placement: the top-left corner of its frame on the
 // screen and its size inside the window manager's frame; and the widths of the calendar and
@@ -20,6 +29,14 @@ struct Placement {
     // One read of the file, each key as GetPrivateProfileInt reads it. Missing file, section
     // or key: that key's default. Values are taken as they are.
     static Placement Read(const std::string& path, const std::string& section);
+    // The placement the window is shown with, which is also what a close writes back: a width
+    // or height below 1 (a window nobody could see) takes its default; a window whose top edge
+    // is not on any screen for at least kGrip pixels (or its whole width, if narrower) is moved,
+    // as little as it takes, onto the screen it overlaps most, else the first (the primary),
+    // and cut to that screen's size. Any other size and place is kept, small ones too.
+    static constexpr int kGrip = 48;
+    Placement OnScreens(const std::vector<ScreenArea>& screens) const;
+
     // Writes x, y, cx, cy, w0, w1 in this order (the order new keys take in the section) in
     // one locked replace of the file; `reset` writes the defaults instead (Shift held at close).
     [[nodiscard]] IoStatus Write(const std::string& path, const std::string& section, bool reset) const;

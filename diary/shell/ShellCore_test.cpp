@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <signal.h>
 
 #include <string>
@@ -233,6 +235,39 @@ TEST(Placement, AWriteFailureIsReported) {
     ASSERT_TRUE(ReplaceFileAtomically(dir / "file", "not a folder").ok());
     IoStatus s = Placement().Write(dir / "file/Videvuva.ini", "Videvuva", false);
     EXPECT_FALSE(s.ok());
+}
+
+// A settings file may hold any numbers: the window is always shown, on a screen.
+TEST(Placement, TheWindowIsShownWithAUsableSizeOnAScreen) {
+    const std::vector<ScreenArea> one{{0, 0, 1280, 1024}};
+    const std::vector<ScreenArea> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    struct Case {
+        const char* name;
+        Placement stored;
+        const std::vector<ScreenArea>* screens;
+        Placement shown;
+    };
+    const Case cases[] = {
+        {"kept as it is", {10, 20, 812, 600, 1, 2}, &one, {10, 20, 812, 600, 1, 2}},
+        {"small sizes kept", {10, 20, 60, 40, 1, 2}, &one, {10, 20, 60, 40, 1, 2}},
+        {"partly off the right, the top edge held", {1200, 900, 700, 479, 1, 2}, &one, {1200, 900, 700, 479, 1, 2}},
+        {"a height of 0", {10, 20, 812, 0, 1, 2}, &one, {10, 20, 812, 479, 1, 2}},
+        {"a width of 0", {10, 20, 0, 600, 1, 2}, &one, {10, 20, 700, 600, 1, 2}},
+        {"a negative height", {10, 20, 812, -5, 1, 2}, &one, {10, 20, 812, 479, 1, 2}},
+        {"off the screen", {5000, 5000, 700, 479, 1, 2}, &one, {580, 545, 700, 479, 1, 2}},
+        {"above the screen", {100, -300, 700, 479, 1, 2}, &one, {100, 0, 700, 479, 1, 2}},
+        {"only a sliver on the screen", {1250, 100, 700, 479, 1, 2}, &one, {580, 100, 700, 479, 1, 2}},
+        {"larger than the screen and off it", {-9000, 0, 3000, 2000, 1, 2}, &one, {0, 0, 1280, 1024, 1, 2}},
+        {"on the second screen", {2000, 500, 700, 479, 1, 2}, &two, {2000, 500, 700, 479, 1, 2}},
+        {"below the second screen", {2000, 1500, 700, 479, 1, 2}, &two, {2000, 601, 700, 479, 1, 2}},
+        {"the limits of int", {INT_MAX, INT_MIN, INT_MAX, INT_MIN, 1, 2}, &one, {0, 0, 1280, 479, 1, 2}},
+        {"no screen known: only the size", {5000, 5000, 0, 0, 1, 2}, nullptr, {5000, 5000, 700, 479, 1, 2}},
+    };
+    const std::vector<ScreenArea> none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.stored.OnScreens(c.screens ? *c.screens : none), c.shown);
+    }
 }
 
 TEST(Placement, PathIsInTheSettingsFolder) {

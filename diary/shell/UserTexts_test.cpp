@@ -1,8 +1,11 @@
 // The project's own texts that users read, held to the rules of its Japanese that a program
 // can check: the texts of the code (string literals holding Japanese), the help, README.TXT and
 // MANUAL.TXT.
+#include "common/platform/IoStatus.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +146,29 @@ TEST(UserTexts, FollowTheChosenWords) {
         }
     }
     EXPECT_GT(checked, 200);  // the scan found the texts at all
+}
+
+// Every step the code names in a failure reads as its own Japanese sentence, not the text
+// for a step nobody described.
+TEST(UserTexts, EveryStepOfAFailureHasItsSentence) {
+    const fs::path root(VV_SOURCE_DIR);
+    const std::regex failure("(Failure|fail)\\([^,;]*, *\"([a-z][a-z ]*)\"");
+    const std::string unknown = IoStatus::Failure(EIO, "no such step", "").StepText();
+    int steps = 0;
+    for (const char* folder : {"diary", "common", "setup"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".cpp" || IsTestSource(name)) continue;
+            const std::string source = ReadAll(entry.path());
+            for (auto it = std::sregex_iterator(source.begin(), source.end(), failure); it != std::sregex_iterator();
+                 ++it, ++steps) {
+                const std::string step = (*it)[2];
+                EXPECT_NE(IoStatus::Failure(EIO, step, "").StepText(), unknown)
+                    << entry.path().filename().string() << ": \"" << step << "\"";
+            }
+        }
+    }
+    EXPECT_GT(steps, 30);
 }
 
 }  // namespace

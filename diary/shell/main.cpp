@@ -1,6 +1,8 @@
 #include "common/platform/VersionStamp.h"
 #include "diary/shell/CDiaryApp.h"
 #include "diary/shell/CMainFrame.h"
+#include "diary/shell/CPdfCommand.h"
+#include "diary/shell/PdfCommandLine.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
@@ -50,8 +52,10 @@ private:
 // "ready" once the window is shown, "painted" after its first paint and "activated" each time
 // a second copy brought it forward, for tests and benchmarks that run the program as a child;
 // VIDEVUVA_EXIT_AFTER_PAINT=1 then closes the window after that first paint.
-// "--help" (the desktop menu's Help item) shows only the help window ("help" is reported).
+// "--help" (the desktop menu's Help item) shows only the help window ("help" is reported);
+// "--pdf" writes a PDF of the diary and shows no window at all (CPdfCommand.h).
 int main(int argc, char** argv) {
+    if (IsPdfCommandLine(argc, argv)) return RunPdfCommand(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
     if (const char* today = std::getenv("VIDEVUVA_TODAY"); today && *today && !InstallTodayOverride(today))

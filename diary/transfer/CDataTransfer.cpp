@@ -22,7 +22,7 @@ int g_progressStepMs = kProgressStepMs;
 
 }  // namespace
 
-CDataTransfer::CDataTransfer(QWidget* pFrame) : m_pFrame(pFrame) {}
+CDataTransfer::CDataTransfer(QWidget* pFrame, CCalsView& calsView) : m_pFrame(pFrame), m_calsView(calsView) {}
 
 CDataTransfer::~CDataTransfer() = default;
 
@@ -40,7 +40,7 @@ void CDataTransfer::Import() {
 }
 
 bool CDataTransfer::SaveAll() {
-    return g_pCalsView == nullptr || g_pCalsView->SaveAll(false);
+    return m_calsView.SaveAll(false);
 }
 
 bool CDataTransfer::ChooseFolder(std::string* strFolder) {
@@ -92,7 +92,7 @@ void CDataTransfer::CopyEnded() {
 }
 
 void CDataTransfer::ShowToday() {
-    if (g_pCalsView) g_pCalsView->ShowDate(nullptr);
+    m_calsView.ShowDate(nullptr);
 }
 
 void CDataTransfer::Report(const std::string& strText, const std::string& strReasons, bool bProblems) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class CCalsView;
 class QProgressDialog;
 class QWidget;
 
@@ -14,7 +15,7 @@ class QWidget;
 // calendar view saves first and, after an import, returns to today.
 class CDataTransfer : private TransferSink {
 public:
-    explicit CDataTransfer(QWidget* pFrame);
+    CDataTransfer(QWidget* pFrame, CCalsView& calsView);
     ~CDataTransfer() override;
 
     void Export();
@@ -34,6 +35,7 @@ private:
     void Report(const std::string& strText, const std::string& strReasons, bool bProblems) override;
 
     QWidget* m_pFrame;
+    CCalsView& m_calsView;  // saved before a copy, shows today after an import
     std::unique_ptr<QProgressDialog> m_pProgress;
     QElapsedTimer m_sinceUpdate;
 };

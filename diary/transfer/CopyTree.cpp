@@ -83,7 +83,7 @@ public:
                 const int code = errno;
                 struct stat st;
                 if (fstatat(parent, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-                    return IoStatus::Failure(ELOOP, "write through link", path);
+                    return IoStatus::Failure(EACCES, "follow link", path);
                 return IoStatus::Failure(code, "open folder", path);
             }
             m_open.emplace_back(names[i], std::move(folder));
@@ -120,7 +120,7 @@ struct Source {
     IoStatus CheckLink(const std::string& path) const {
         std::string target;
         if (IoStatus status = RealPath(path, &target); !status.ok()) return status;
-        if (!IsPathBelow(target, root)) return IoStatus::Failure(EACCES, "follow link out of the folder", path);
+        if (!IsPathBelow(target, root)) return IoStatus::Failure(EACCES, "follow link", path);
         return IoStatus::Success();
     }
 };

@@ -147,38 +147,38 @@ TEST_F(CopyTreeTest, LinksNeverLeadTheCopyOutOfItsTwoFolders) {
              fs::create_directories(m_dst + "/2001/03");
              fs::create_symlink(outside + "/bashrc", m_dst + "/2001/03/15.pla");
          },
-         ELOOP, "write through link", "backup/2001/03/15.pla", kCopiedFiles - 1},
+         EACCES, "follow link", "backup/2001/03/15.pla", kCopiedFiles - 1},
         {"a dangling link in the destination",
          [&] {
              fs::create_directories(m_dst + "/2001/03");
              fs::create_symlink(outside + "/new", m_dst + "/2001/03/15.pla");
          },
-         ELOOP, "write through link", "backup/2001/03/15.pla", kCopiedFiles - 1},
+         EACCES, "follow link", "backup/2001/03/15.pla", kCopiedFiles - 1},
         {"a month folder of the destination linked outside",
          [&] {
              fs::create_directories(outside);
              fs::create_directories(m_dst + "/2001");
              fs::create_directory_symlink(outside, m_dst + "/2001/03");
          },
-         ELOOP, "write through link", "backup/2001/03", kCopiedFiles - 3},
+         EACCES, "follow link", "backup/2001/03", kCopiedFiles - 3},
         {"a year folder of the destination linked outside",
          [&] {
              fs::create_directories(outside);
              fs::create_directory_symlink(outside, m_dst + "/2001");
          },
-         ELOOP, "write through link", "backup/2001", kCopiedFiles - 4},
+         EACCES, "follow link", "backup/2001", kCopiedFiles - 4},
         {"a page of the source linked to a key outside",
          [&] {
              Write(outside + "/id_rsa", "secret");
              fs::create_symlink(outside + "/id_rsa", m_src + "/2001/03/18.pla");
          },
-         EACCES, "follow link out of the folder", "data/2001/03/18.pla", kCopiedFiles},
+         EACCES, "follow link", "data/2001/03/18.pla", kCopiedFiles},
         {"a month folder of the source linked outside",
          [&] {
              Write(outside + "/01.pla", "secret");
              fs::create_directory_symlink(outside, m_src + "/2001/04");
          },
-         EACCES, "follow link out of the folder", "data/2001/04", kCopiedFiles},
+         EACCES, "follow link", "data/2001/04", kCopiedFiles},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,7 +238,8 @@ TEST_F(CopyTreeTest, AFolderSwappedForALinkDuringTheCopyLeadsNowhere) {
         EXPECT_TRUE(swapped);
         EXPECT_FALSE(report.failures.empty());
         for (const IoStatus& failure : report.failures) {
-            EXPECT_EQ(failure.code, inSource ? EACCES : ELOOP) << failure.Message();
+            EXPECT_EQ(failure.code, EACCES) << failure.Message();
+            EXPECT_EQ(failure.step, "follow link");
         }
         EXPECT_EQ(Tree(outside), "15.dia\n15.pla\n16.txt\n");
         EXPECT_EQ(Read(outside + "/15.pla"), "secret");

@@ -1,4 +1,9 @@
 #include "res/diary/CDiaryResources.h"
+#include "res/diary/CToolbarIcon.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPalette>
 
 #include <QSet>
 #include <QTest>
@@ -32,6 +37,73 @@ private slots:
             seen.insert(bits);
         }
         QCOMPARE(count, 21);
+    }
+
+    // On the usual light face with black text the images are drawn as they are.
+    void glyphsUnchangedOnALightFace() {
+        QPalette light(Qt::black, QColor(240, 240, 240), Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white,
+                       Qt::white, QColor(240, 240, 240));
+        for (const ToolbarEntry& e : MainToolbar()) {
+            if (e.id == ID_SEPARATOR) continue;
+            const QImage image = CDiaryResources::Image(e.image).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(CToolbarIcon::Glyph(image, light), image);
+        }
+    }
+
+    // On a dark face the black lines take the light button text, the other colours stay, and
+    // a light outline is drawn only around the glyph, on pixels the image leaves clear.
+    void glyphsReadableOnADarkFace() {
+        QPalette dark;
+        dark.setColor(QPalette::Button, QColor(48, 48, 48));
+        dark.setColor(QPalette::ButtonText, QColor(224, 224, 224));
+        for (const ToolbarEntry& e : MainToolbar()) {
+            if (e.id == ID_SEPARATOR) continue;
+            const QImage image = CDiaryResources::Image(e.image).convertToFormat(QImage::Format_ARGB32);
+            const QImage glyph = CToolbarIcon::Glyph(image, dark);
+            int black = 0, outlined = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb was = image.pixel(x, y), now = glyph.pixel(x, y);
+                    if (qAlpha(was) == 255 && (was & 0xFFFFFF) == 0) {
+                        ++black;
+                        QCOMPARE(QColor::fromRgba(now), QColor(224, 224, 224));
+                    } else if (qAlpha(was) == 0) {
+                        if (qAlpha(now) == 0) continue;
+                        ++outlined;
+                        bool besideGlyph = false;
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                besideGlyph |= image.valid(x + dx, y + dy) && qAlpha(image.pixel(x + dx, y + dy)) != 0;
+                        QVERIFY2(besideGlyph, e.image);
+                        QVERIFY(QColor::fromRgba(now).lightness() > 128);
+                    } else {
+                        QCOMPARE(now, was);
+                    }
+                }
+            }
+            QVERIFY2(black + outlined > 0, e.image);
+        }
+    }
+
+    // The icon follows the application's palette when it is drawn again.
+    void iconFollowsThePalette() {
+        const QImage image = CDiaryResources::Image(MainToolbar()[1].image).convertToFormat(QImage::Format_ARGB32);
+        QIcon icon(new CToolbarIcon(image));
+        const QPalette before = QGuiApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Button, QColor(48, 48, 48));
+        dark.setColor(QPalette::ButtonText, QColor(224, 224, 224));
+        QApplication::setPalette(dark);
+        const QImage drawn = icon.pixmap(image.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        QApplication::setPalette(before);
+        // Compared as pixmaps hold them (premultiplied, so the outline's alpha rounds alike).
+        const auto asPixmap = [](const QImage& i) {
+            return QPixmap::fromImage(i).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        QCOMPARE(drawn, asPixmap(CToolbarIcon::Glyph(image, dark)));
+        QVERIFY(drawn != asPixmap(image));
+        QCOMPARE(icon.pixmap(image.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                 asPixmap(CToolbarIcon::Glyph(image, before)));
     }
 
     void programIconLoads() {

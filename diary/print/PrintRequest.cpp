@@ -1,0 +1,29 @@
+#include "diary/print/PrintRequest.h"
+
+#include "diary/pages/PaneKind.h"
+
+#include <cstdio>
+
+int DayKey(const CalDate& day) {
+    return (day.year * 100 + day.month) * 100 + day.DayNumber();
+}
+
+CalDate NextDay(const CalDate& day) {
+    CalDate next;
+    next.Shift(0, 0, 1, &day);
+    return next;
+}
+
+std::string SheetDayText(const CalDate& day) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日（%s）", day.year, day.month, day.DayNumber(),
+                  WeekdayName(day.Weekday()));
+    return buf;
+}
+
+std::string RangeText(const CalDate& from, const CalDate& to) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d年%d月%d日〜%d年%d月%d日", from.year, from.month, from.DayNumber(),
+                  to.year, to.month, to.DayNumber());
+    return buf;
+}

@@ -1,6 +1,7 @@
 #include "diary/pages/CMemsView.h"
 
 #include "common/platform/qt/DiaryFont.h"
+#include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PageRecovery.h"
@@ -51,6 +52,31 @@ void CMemsView::SetKind(int nKind) {
     }
 }
 
+void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
+    m_pWatcher = watcher;
+    connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
+}
+
+void CMemsView::WatchShownDays() {
+    if (!m_pWatcher) return;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 3; ++i) {
+        if (!m_bHidden[i] && m_edit[i]->page().HasDay()) folders.push_back(m_edit[i]->page().path().substr(0, 7));
+    }
+    m_pWatcher->watch().WatchShown(folders);
+}
+
+void CMemsView::OnFoldersChanged(const QStringList& folders) {
+    for (int i = 0; i < 3; ++i) {
+        if (m_bHidden[i] || !m_edit[i]->page().HasDay()) continue;
+        const QString path = QString::fromStdString(m_edit[i]->page().path());
+        // The month folder, or a year or the data folder in which it may just have appeared.
+        if (folders.contains(path.left(7)) || folders.contains(path.left(4)) || folders.contains(QStringLiteral("."))) {
+            m_edit[i]->FollowFile();
+        }
+    }
+}
+
 void CMemsView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int cx = width();
@@ -82,6 +108,7 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
     }
+    WatchShownDays();
 }
 
 IoStatus CMemsView::SaveRow(int nRow) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class CDataTreeWatcher;
 class CDayCaption;
 class CPageEdit;
 
@@ -33,6 +34,9 @@ public:
     // The focus passes through the view only while the window is not active.
     void FocusCurrentPage(int nStart, int nEnd) override;
 
+    // The watch of the data tree this view's rows follow (the frame's); none until given.
+    void SetWatcher(CDataTreeWatcher* watcher);
+
     int kind() const { return m_nKind; }
     int curRow() const { return m_nCurRow; }
     int captionHeight() const { return m_nCaptionHeight; }
@@ -54,6 +58,9 @@ protected:
 
 private:
     void createRows();
+    // Rows whose folder changed read their files again when the user has not changed them.
+    void OnFoldersChanged(const QStringList& folders);
+    void WatchShownDays();
 
     int m_nKind = 0;
     int m_nCurRow = 1;
@@ -62,6 +69,7 @@ private:
     bool m_bHidden[3] = {false, false, false};
     CPageEdit* m_edit[3] = {};
     CDayCaption* m_caption[3] = {};
+    CDataTreeWatcher* m_pWatcher = nullptr;
 };
 
 // The two page views by kind, set by the main frame that made them; not owning.

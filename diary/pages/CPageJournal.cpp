@@ -29,12 +29,24 @@ void CPageJournal::SetEnabled(bool enabled) {
     if (!enabled) m_timer.stop();
 }
 
-// Not restarted by further typing: words typed 2 s ago are in the copy even while the typing
-// goes on.
+// Looked at once the change is over: text the program sets (a page loaded) passes through a
+// modified state on its way in. Not restarted by further typing: words typed 2 s ago are in the
+// copy even while the typing goes on.
 void CPageJournal::OnChanged() {
+    if (!m_bEnabled || m_timer.isActive() || m_bCheckQueued) return;
+    m_bCheckQueued = true;
+    QMetaObject::invokeMethod(this, &CPageJournal::StartIfChanged, Qt::QueuedConnection);
+}
+
+void CPageJournal::StartIfChanged() {
+    m_bCheckQueued = false;
     if (!m_bEnabled || m_timer.isActive()) return;
-    const auto* doc = qobject_cast<const QTextDocument*>(sender());
-    if (doc && doc->isModified()) m_timer.start();
+    for (const Page& page : m_pages) {
+        if (page.edit && page.edit->IsModified() && page.edit->document()->revision() != page.revision) {
+            m_timer.start();
+            return;
+        }
+    }
 }
 
 void CPageJournal::Flush() {

@@ -43,6 +43,7 @@ private:
         int revision = -1;    // the document's revision then
     };
     void OnChanged();
+    void StartIfChanged();
     void OnWritten(Page& page);
     void OnFocusWindowChanged(QWindow* window);
 
@@ -51,5 +52,6 @@ private:
     QTimer m_timer;
     bool m_bEnabled = true;
     bool m_bFailing = false;
+    bool m_bCheckQueued = false;
     int m_nWrites = 0;
 };

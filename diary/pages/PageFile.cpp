@@ -4,6 +4,7 @@
 #include "diary/pages/PaneKind.h"
 
 int g_bIndexStale = 1;
+int g_bIndexUnwatched = 0;
 
 namespace {
 

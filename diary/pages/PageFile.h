@@ -19,6 +19,9 @@ std::string PageTitle(int year, int month, int dayNumber, int kind);
 // 1 at start; set by every save of a changed page, cleared by the search when it rebuilds
 // its list of days.
 extern int g_bIndexStale;
+// 1 while the data tree is not watched whole (no inotify, or its limit reached): the index may
+// miss files that arrive, so every search counts it as stale.
+extern int g_bIndexUnwatched;
 
 // Reads a page file whole, NUL bytes included, into a buffer of the file's own length: a
 // large page is held once, in *bytes, which the page then keeps. Only a regular file is read

@@ -99,7 +99,7 @@ int SearchIndex::SearchDay(int nItem, SearchRequest* req) {
 
 int SearchIndex::Search(SearchRequest* req) {
     if (!req->bJumpOnly && req->strText.empty()) return 0;
-    if (g_bIndexStale || !m_bBuilt) Rebuild();
+    if (g_bIndexStale || g_bIndexUnwatched || !m_bBuilt) Rebuild();
     int i = 0;
     if (req->bRestart) {
         req->nKind = 0;

@@ -9,8 +9,9 @@
 // The search over all page files. The index is the ascending list of day keys "yyyy/mm/dd"
 // (four-digit year, two-digit month and day number: byte order is date order) of the days
 // that have files in the data tree below the working directory. It is built by the first
-// search and rebuilt only when g_bIndexStale is set, so files that appear without a save in
-// the program are found after the next rebuild.
+// search and rebuilt only when g_bIndexStale is set: by saves, imports and the watch of the
+// data tree (DataTreeWatch), so files that arrive from elsewhere are found by the next search;
+// always while the tree is not watched whole (g_bIndexUnwatched).
 //
 // A search reads the page files one at a time, each whole and as its file holds it (up to a
 // NUL), and stops at the first match: from the starting page's file at its selection's end,

@@ -10,6 +10,7 @@
 #include "diary/calendar/CSaveFailureBox.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/calendar/RecoveryAsker.h"
+#include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/CPageJournal.h"
@@ -188,6 +189,12 @@ bool CMainFrame::CreateClient() {
     plans->SetKind(0);
     diary->SetKind(1);
     m_dayChange->SetViews(plans, diary);
+    auto* watcher = new CDataTreeWatcher(this);
+    // Queued: a note from the start comes before the status bar is made.
+    connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
+    plans->SetWatcher(watcher);
+    diary->SetWatcher(watcher);
+    watcher->Start();
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);

@@ -14,6 +14,28 @@ CalDate NextDay(const CalDate& day) {
     return next;
 }
 
+void WeekOf(const CalDate& day, CalDate* from, CalDate* to) {
+    *from = *to = day;
+    while (from->Weekday() != 0) {
+        CalDate back;
+        back.Shift(0, 0, -1, from);
+        if (back.invalid) break;
+        *from = back;
+    }
+    while (to->Weekday() != 6) {
+        const CalDate next = NextDay(*to);
+        if (next.invalid) break;
+        *to = next;
+    }
+}
+
+void MonthOf(const CalDate& day, CalDate* from, CalDate* to) {
+    *from = day;
+    from->SetDayIndex(1);
+    *to = day;
+    to->SetDayIndex(-1);
+}
+
 std::string SheetDayText(const CalDate& day) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d年%d月%d日（%s）", day.year, day.month, day.DayNumber(),

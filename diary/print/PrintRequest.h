@@ -22,6 +22,11 @@ struct PrintRequest {
     bool IncludesDiary() const { return content != PrintContent::Plans; }
 };
 
+// The week of `day`, Sunday to Saturday, and its month, the 1st to the last day; cut to the
+// calendar's first and last days.
+void WeekOf(const CalDate& day, CalDate* from, CalDate* to);
+void MonthOf(const CalDate& day, CalDate* from, CalDate* to);
+
 // Orders days: year, month, day number; an invalid day never compares.
 int DayKey(const CalDate& day);
 

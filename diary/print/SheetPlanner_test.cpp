@@ -108,6 +108,31 @@ TEST(SheetPlanner, MonthGridCells) {
     EXPECT_EQ(MonthRows(Day(1752, 9, 1)), 3);
 }
 
+TEST(PrintRequest, TheWeekAndTheMonthOfADay) {
+    struct Case {
+        CalDate day;
+        bool week;
+        CalDate from, to;
+    };
+    const Case cases[] = {
+        {Day(2026, 1, 1), true, Day(2025, 12, 28), Day(2026, 1, 3)},
+        {Day(2026, 1, 4), true, Day(2026, 1, 4), Day(2026, 1, 10)},
+        {Day(2026, 1, 10), true, Day(2026, 1, 4), Day(2026, 1, 10)},
+        {Day(1752, 9, 14), true, Day(1752, 8, 30), Day(1752, 9, 16)},
+        {Day(1, 1, 3), true, Day(1, 1, 2), Day(1, 1, 8)},
+        {Day(1, 1, 1), true, Day(1, 1, 1), Day(1, 1, 1)},
+        {Day(9999, 12, 30), true, Day(9999, 12, 26), Day(9999, 12, 31)},
+        {Day(2026, 2, 14), false, Day(2026, 2, 1), Day(2026, 2, 28)},
+        {Day(1752, 9, 2), false, Day(1752, 9, 1), Day(1752, 9, 30)},
+    };
+    for (const Case& c : cases) {
+        CalDate from, to;
+        (c.week ? WeekOf : MonthOf)(c.day, &from, &to);
+        EXPECT_EQ(DayKey(from), DayKey(c.from)) << DayKey(c.day);
+        EXPECT_EQ(DayKey(to), DayKey(c.to)) << DayKey(c.day);
+    }
+}
+
 TEST(PrintRequest, Texts) {
     EXPECT_EQ(SheetDayText(Day(2026, 1, 5)), "2026年1月5日（月）");
     EXPECT_EQ(SheetDayText(Day(1752, 9, 14)), "1752年9月14日（木）");

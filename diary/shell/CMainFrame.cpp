@@ -20,6 +20,7 @@
 #include "diary/search/SearchDriver.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CPrintCommand.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"
@@ -719,6 +720,17 @@ void CMainFrame::OnImport() {
 
 void CMainFrame::OnExport() {
     CDataTransfer(this, *m_pCalsView).Export();
+}
+
+void CMainFrame::OnPrint() {
+    // What is on the screen is what goes on paper: the pages are saved first, as for an export.
+    if (g_pCalsView && !g_pCalsView->SaveAll(false)) return;
+    CPrintCommand(this, g_selDate).Print();
+}
+
+void CMainFrame::OnExportPdf() {
+    if (g_pCalsView && !g_pCalsView->SaveAll(false)) return;
+    CPrintCommand(this, g_selDate).ExportPdf();
 }
 
 void CMainFrame::CycleFocus(bool backward) {

@@ -88,6 +88,8 @@ public:
     // Import and export of the data tree (commands 32833, 32834).
     void OnImport() override;
     void OnExport() override;
+    void OnPrint() override;
+    void OnExportPdf() override;
     // Recomputes the enabled states of copy, cut, paste and undo from the focus window.
     void UpdateEditCommands();
 

@@ -38,6 +38,8 @@ void CommandRouter::Route(int id, bool shift, Target& target) {
     case ID_EDIT_UNDO: target.OnEditCommand(id); break;
     case ID_FILE_IMPORT: target.OnImport(); break;
     case ID_FILE_EXPORT: target.OnExport(); break;
+    case ID_FILE_PRINT: target.OnPrint(); break;
+    case ID_FILE_PDF: target.OnExportPdf(); break;
     case ID_APP_EXIT: target.OnExit(); break;
     case ID_APP_ABOUT: target.OnAbout(); break;
     default: break;

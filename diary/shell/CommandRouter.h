@@ -24,6 +24,8 @@ public:
         virtual void OnEditCommand(int id) = 0;
         virtual void OnImport() = 0;
         virtual void OnExport() = 0;
+        virtual void OnPrint() = 0;
+        virtual void OnExportPdf() = 0;
         virtual void OnExit() = 0;
         virtual void OnAbout() = 0;
     };

@@ -44,6 +44,8 @@ public:
     void OnEditCommand(int id) override { log += "edit" + std::to_string(id) + " "; }
     void OnImport() override { log += "import "; }
     void OnExport() override { log += "export "; }
+    void OnPrint() override { log += "print "; }
+    void OnExportPdf() override { log += "pdf "; }
     void OnExit() override { log += "exit "; }
     void OnAbout() override { log += "about "; }
 };
@@ -88,6 +90,8 @@ TEST(CommandRouter, EachCommandReachesItsOperation) {
         {ID_EDIT_UNDO, false, "edit57643 "},
         {ID_FILE_IMPORT, false, "import "},
         {ID_FILE_EXPORT, false, "export "},
+        {ID_FILE_PRINT, false, "print "},
+        {ID_FILE_PDF, false, "pdf "},
         {ID_APP_EXIT, false, "exit "},
         {ID_APP_ABOUT, false, "about "},
         {ID_SEPARATOR, false, ""},

@@ -38,6 +38,8 @@ constexpr ResString kStrings[] = {
     {ID_DATE_FIELD, "目的の日付を指定する\n日付の指定 (Shift+F9)"},
     {ID_FILE_IMPORT, "日記ﾃﾞｰﾀのｲﾝﾎﾟｰﾄをする\nｲﾝﾎﾟｰﾄ"},
     {ID_FILE_EXPORT, "日記ﾃﾞｰﾀのｴｸｽﾎﾟｰﾄをする\nｴｸｽﾎﾟｰﾄ"},
+    {ID_FILE_PRINT, "日、週または月の予定と日記を印刷する\n印刷 (Ctrl+P)"},
+    {ID_FILE_PDF, "日、週または月の予定と日記を PDF に書き出す\nPDF に書き出す"},
     {ID_EDIT_UNDO, "直前に行った動作を元に戻す\n元に戻す"},
     {ID_EDIT_CUT, "選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り"},
     {ID_EDIT_COPY, "選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟｰ"},
@@ -50,6 +52,9 @@ constexpr ResString kStrings[] = {
 constexpr MenuItem kFileMenu[] = {
     {ID_FILE_IMPORT, "ｲﾝﾎﾟｰﾄ(&M)"},
     {ID_FILE_EXPORT, "ｴｸｽﾎﾟｰﾄ(&E)"},
+    {ID_SEPARATOR, nullptr},
+    {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P"},
+    {ID_FILE_PDF, "PDF に書き出す(&D)..."},
     {ID_SEPARATOR, nullptr},
     {ID_APP_EXIT, "ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)"},
 };
@@ -135,6 +140,7 @@ constexpr Accelerator kAccelerators[] = {
     {kPlain, VK_F11, ID_HOLIDAY_OR_HELP},
     {kPlain | FSHIFT, VK_F11, ID_HOLIDAY_OR_HELP},
     {kPlain | FCONTROL, 'C', ID_EDIT_COPY},
+    {kPlain | FCONTROL, 'P', ID_FILE_PRINT},
     {kPlain | FCONTROL, VK_INSERT, ID_EDIT_COPY},
     {kPlain | FCONTROL, 'X', ID_EDIT_CUT},
     {kPlain | FSHIFT, VK_DELETE, ID_EDIT_CUT},

@@ -119,7 +119,7 @@ TEST(DiaryResources, MenuKeyHintsMatchTheAccelerators) {
             EXPECT_EQ(it->id, expected) << text;
         }
     }
-    EXPECT_EQ(hints, 26);
+    EXPECT_EQ(hints, 27);  // the design's 26 and 印刷's Ctrl+P
 }
 
 TEST(DiaryResources, PromptAndTooltipSplitAtTheNewline) {

@@ -31,8 +31,10 @@ constexpr int ID_MOVE_PREV_WEEK = 32831;    // F1
 constexpr int ID_MOVE_NEXT_WEEK = 32832;    // F4
 constexpr int ID_FILE_IMPORT = 32833;
 constexpr int ID_FILE_EXPORT = 32834;
+constexpr int ID_FILE_PDF = 32835;
 
 // Commands whose numbers the application framework fixes.
+constexpr int ID_FILE_PRINT = 57607;  // Ctrl+P
 constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;

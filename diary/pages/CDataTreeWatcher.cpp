@@ -2,7 +2,8 @@
 
 #include <QSocketNotifier>
 
-CDataTreeWatcher::CDataTreeWatcher(QObject* parent) : QObject(parent) {
+CDataTreeWatcher::CDataTreeWatcher(std::string dataFolder, QObject* parent)
+    : QObject(parent), m_strFolder(std::move(dataFolder)) {
     setObjectName(QStringLiteral("dataTreeWatcher"));
 }
 

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <string>
+
 class QSocketNotifier;
 
 // The watch of the data tree in the event loop: the kernel's notifications arrive through a
@@ -13,11 +15,13 @@ class QSocketNotifier;
 class CDataTreeWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit CDataTreeWatcher(QObject* parent = nullptr);
+    // `dataFolder`: the data folder's absolute path, which names its copies in the recovery store.
+    explicit CDataTreeWatcher(std::string dataFolder, QObject* parent = nullptr);
 
     // Opens the watch; says once on statusMessage when the tree cannot be watched (whole).
     void Start();
     DataTreeWatch& watch() { return m_watch; }
+    const std::string& dataFolder() const { return m_strFolder; }
 
 signals:
     // The folders ("." , "yyyy", "yyyy/mm") in which something changed, each once.
@@ -28,6 +32,7 @@ private:
     void OnReadable();
     void NoteLimit();
 
+    std::string m_strFolder;
     DataTreeWatch m_watch;
     QSocketNotifier* m_notifier = nullptr;
     bool m_bLimitNoted = false;

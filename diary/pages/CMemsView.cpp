@@ -4,6 +4,8 @@
 #include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/ConflictCopies.h"
+#include "diary/pages/SyncNote.h"
 #include "diary/pages/PageRecovery.h"
 #include "diary/pages/PaneKind.h"
 
@@ -72,8 +74,28 @@ void CMemsView::OnFoldersChanged(const QStringList& folders) {
         const QString path = QString::fromStdString(m_edit[i]->page().path());
         // The month folder, or a year or the data folder in which it may just have appeared.
         if (folders.contains(path.left(7)) || folders.contains(path.left(4)) || folders.contains(QStringLiteral("."))) {
+            TakeConflictCopies(i);
             m_edit[i]->FollowFile();
         }
+    }
+}
+
+void CMemsView::TakeConflictCopies(int nRow) {
+    CPageEdit* edit = m_edit[nRow];
+    if (!m_pWatcher || !edit->page().HasDay() || edit->IsModified() || edit->page().IsReadOnly()) return;
+    const std::string& path = edit->page().path();
+    int taken = 0;
+    int takenHolidays = 0;
+    IoStatus status = ::TakeConflictCopies(m_pWatcher->dataFolder(), path, &taken);
+    // The month's holidays once, by the plans view.
+    if (status.ok() && m_nKind == KindPlans)
+        status = ::TakeConflictCopies(m_pWatcher->dataFolder(), path.substr(0, 7) + ".hol", &takenHolidays);
+    if (!status.ok()) {
+        emit statusMessage(QStringLiteral("同期ツールの競合コピーを取り込めませんでした: %1")
+                               .arg(QString::fromStdString(status.Explanation())));
+    }
+    if (taken > 0 && edit->FollowFile()) {
+        emit statusMessage(QString::fromStdString(SyncNote(SyncEvent::CopyTaken, edit->page().day(), m_nKind)));
     }
 }
 
@@ -107,6 +129,9 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today
         } else {
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!m_bHidden[i]) TakeConflictCopies(i);
     }
     WatchShownDays();
 }

@@ -61,6 +61,9 @@ private:
     // Rows whose folder changed read their files again when the user has not changed them.
     void OnFoldersChanged(const QStringList& folders);
     void WatchShownDays();
+    // Takes the sync tools' conflict copies of row nRow's page (and its month's holidays) into
+    // the files, then shows the page again; only while the user has not changed it.
+    void TakeConflictCopies(int nRow);
 
     int m_nKind = 0;
     int m_nCurRow = 1;

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(m_dir->ok());
         m_view = std::make_unique<CMemsView>();
         m_view->SetKind(KindPlans);
-        m_watcher = new CDataTreeWatcher(m_view.get());
+        m_watcher = new CDataTreeWatcher(m_dir->DataPath(), m_view.get());
         m_view->SetWatcher(m_watcher);
         m_watcher->Start();
         m_view->resize(300, 600);
@@ -141,6 +141,30 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(Text(edit), QStringLiteral("a\n"));
         QCOMPARE(edit->textCursor().block().layout()->preeditAreaText(), QStringLiteral("にほ"));
+    }
+
+    // A sync tool's conflict copy beside a shown page is taken into it, whether it is there when
+    // the day is shown or lands while it is.
+    void conflictCopiesAreTakenIntoTheShownPage() {
+        fs::create_directories("2001/02");
+        TestDir::WriteBytes("2001/02/04.pla", "a\r\n");
+        TestDir::WriteBytes("2001/02/04.sync-conflict-20010204-101010-ABCDEFG.pla", "a\r\nb\r\n");
+        const CalDate days[3] = {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)};
+        m_view->ShowDays(1, days, Day(2001, 2, 5));
+        QCOMPARE(Text(m_view->edit(0)), QStringLiteral("a\nb\n"));
+        QVERIFY(!fs::exists("2001/02/04.sync-conflict-20010204-101010-ABCDEFG.pla"));
+
+        CPageEdit* edit = m_view->edit(1);
+        QSignalSpy notes(m_view.get(), &CMemsView::statusMessage);
+        Land("2001/02/05.pla", "page\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(Text(edit), QStringLiteral("page\n"), kWaitMs);
+        Land("2001/02/05 (conflicted copy 2001-02-05 101010).pla", "copy\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(Text(edit), QStringLiteral("page\ncopy\n"), kWaitMs);
+        QCOMPARE(TestDir::ReadBytes("2001/02/05.pla"), std::string("page\r\ncopy\r\n"));
+        QVERIFY(!fs::exists("2001/02/05 (conflicted copy 2001-02-05 101010).pla"));
+        QVERIFY(!edit->IsModified());
+        QTRY_VERIFY_WITH_TIMEOUT(!notes.isEmpty(), kWaitMs);
+        QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("競合コピー")));
     }
 
 private:

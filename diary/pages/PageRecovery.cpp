@@ -4,6 +4,7 @@
 #include "diary/pages/PageDocument.h"
 #include "diary/pages/PageFile.h"
 #include "diary/pages/PaneKind.h"
+#include "diary/pages/SyncToolNames.h"
 
 #include <cerrno>
 
@@ -20,7 +21,14 @@ bool Digits(const std::string& s, std::size_t at, std::size_t n, int* value) {
 
 }  // namespace
 
-RecoveryTarget RecoveryTargetOf(const std::string& relPath) {
+RecoveryTarget RecoveryTargetOf(const std::string& path) {
+    // A sync tool's conflict copy kept here belongs to the day of the file it is a copy of.
+    std::string relPath = path;
+    if (const std::size_t slash = path.rfind('/'); slash != std::string::npos) {
+        std::string original;
+        if (ConflictCopyOriginal(std::string_view(path).substr(slash + 1), &original))
+            relPath = path.substr(0, slash + 1) + original;
+    }
     RecoveryTarget t;
     if (!Digits(relPath, 0, 4, &t.year) || relPath.size() < 11 || relPath[4] != '/' ||
         !Digits(relPath, 5, 2, &t.month) || t.month < 1 || t.month > 12)

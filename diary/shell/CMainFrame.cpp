@@ -190,7 +190,7 @@ bool CMainFrame::CreateClient() {
     plans->SetKind(0);
     diary->SetKind(1);
     m_dayChange->SetViews(plans, diary);
-    auto* watcher = new CDataTreeWatcher(this);
+    auto* watcher = new CDataTreeWatcher(g_strCurDir, this);
     // Queued: a note from the start comes before the status bar is made.
     connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
     plans->SetWatcher(watcher);

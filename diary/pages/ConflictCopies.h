@@ -1,0 +1,14 @@
+#pragma once
+
+#include "common/platform/IoStatus.h"
+
+#include <string>
+
+// Takes the sync tools' conflict copies of the data file `relPath` ("2001/02/05.pla" or a
+// month's holidays "2001/02.hol") that lie beside it into that file: the lines of each copy
+// that the file lacks are added in their order (MergeConflictCopy; for a holiday file of one
+// day a line this gives the union of the marked days), the file is written, and only then is
+// the copy moved into the recovery store of data folder `dataFolder` (under its own name, so
+// that nothing else kept there is replaced), never deleted. *taken counts the copies taken in.
+// A copy that cannot be read, or whose merge cannot be written, stays where it is.
+[[nodiscard]] IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken);

@@ -71,6 +71,14 @@ int main(int argc, char** argv) {
         }
         return app.exec();
     }
+    if (argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "--readme") {
+        if (!diary.ShowReadmeOnly(argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString())) return diary.ExitInstance();
+        if (report) {
+            std::puts("readme");
+            std::fflush(stdout);
+        }
+        return app.exec();
+    }
     std::unique_ptr<FirstPaintReport> paintReport;
     if (report) {
         const char* exitAfter = std::getenv("VIDEVUVA_EXIT_AFTER_PAINT");

@@ -37,6 +37,19 @@ bool IsProgram(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// The first program (by name) of the folder whose name ends in .EXE, or "".
+std::string ProgramBeside(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(folder, &entries).ok()) return std::string();
+    std::vector<std::string> names;
+    for (const DirEntry& e : entries)
+        if (e.isFile) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names)
+        if (EndsWithNoCase(n, ".EXE") && IsProgram(folder + "/" + n)) return folder + "/" + n;
+    return std::string();
+}
+
 // Writes a file, making its folders first.
 IoStatus WriteFile(const std::string& path, const std::string& bytes) {
     if (IoStatus folder = CreateDirectoryTree(path.substr(0, path.rfind('/'))); !folder.ok()) return folder;
@@ -122,6 +135,10 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
         if (!IsProgram(program)) program = folder + "/" + stem + ".exe";
         if (!IsProgram(program)) return IoStatus::Failure(ENOENT, "find the program of", path);
         exec = {program, "--help"};
+    } else if (const std::string program = ProgramBeside(folder); EndsWithNoCase(name, ".TXT") && !program.empty()) {
+        // A text of the installation (code page 932, CR LF) is shown decoded by its program:
+        // the desktop's opener would take it for another encoding, or find no handler at all.
+        exec = {program, "--readme", path};
     } else {
         exec = {"gio", "open", path};
         inFolder = false;

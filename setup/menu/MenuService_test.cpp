@@ -135,14 +135,30 @@ TEST_F(MenuServiceTest, ItemsRunTheirProgramsInTheInstallFolder) {
     const ProgramRun help = RunProgram({"gio", "launch", m_menu.ItemFile("Videvuva", "Help")}, Env());
     EXPECT_EQ(help.exitCode, 0) << help.output;
     EXPECT_EQ(WaitForFile(m_dir / "diary.log"), m_install + "\n" + m_install + "/VIDEVUVA.EXE\n--help\n");
-    // The readme goes to the desktop's opener as one argument: a recording "gio" stands in.
+    // The readme is shown by the program beside it, decoded.
+    std::filesystem::remove(m_dir / "diary.log");
+    const ProgramRun readme = RunProgram({"gio", "launch", m_menu.ItemFile("Videvuva", "Readme")}, Env());
+    EXPECT_EQ(readme.exitCode, 0) << readme.output;
+    EXPECT_EQ(WaitForFile(m_dir / "diary.log"),
+              m_install + "\n" + m_install + "/VIDEVUVA.EXE\n--readme\n" + m_install + "/README.TXT\n");
+}
+
+// A file with no program of the installation beside it goes to the desktop's opener as one
+// argument: a recording "gio" stands in.
+TEST_F(MenuServiceTest, OtherFilesGoToTheDesktopsOpener) {
+    MenuService service(m_menu);
+    const std::string other = m_dir / "elsewhere 100%/NOTES.TXT";
+    TestDir::WriteBytes(other, "notes");
+    EXPECT_EQ(service.OnExecute("[CreateGroup(\"Videvuva\", Videvuva.GRP)][AddItem(\"" + QuoteDdeArgument(other) +
+                                "\", \"Notes\")]"),
+              DdeReply::Positive);
     WriteRecordingProgram(m_dir / "bin/gio", m_dir / "open.log");
     const std::string path = "PATH=" + m_dir / "bin" + ":" + std::getenv("PATH");
-    const ProgramRun readme =
-        RunProgram({"/usr/bin/gio", "launch", m_menu.ItemFile("Videvuva", "Readme")}, {Env()[0], Env()[1], path});
-    EXPECT_EQ(readme.exitCode, 0) << readme.output;
+    const ProgramRun notes =
+        RunProgram({"/usr/bin/gio", "launch", m_menu.ItemFile("Videvuva", "Notes")}, {Env()[0], Env()[1], path});
+    EXPECT_EQ(notes.exitCode, 0) << notes.output;
     const std::string log = WaitForFile(m_dir / "open.log");
-    EXPECT_NE(log.find("\nopen\n" + m_install + "/README.TXT\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nopen\n" + other + "\n"), std::string::npos) << log;
 }
 
 TEST_F(MenuServiceTest, InstallingAgainReplacesTheItemsInTheirPlaces) {

@@ -14,6 +14,7 @@
 #include "diary/shell/CReadmeWnd.h"
 #include "diary/shell/CRecoveryDlg.h"
 #include "diary/shell/ReadmeText.h"
+#include "diary/transfer/CopyLeftovers.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -89,6 +90,8 @@ bool CDiaryApp::InitInstance() {
         return false;
     }
     if (IsAnotherInstanceRunning()) return false;
+    // An import killed before its end left its staged files here.
+    (void)RemoveCopyLeftovers(g_strCurDir);
 
     if (m_signals.Install()) {
         m_pSignalNotifier = new QSocketNotifier(m_signals.ReadFd(), QSocketNotifier::Read, this);

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,32 +133,42 @@ void Landing(int runs) {
     std::printf("%-34s %.2fx at the median; p95 %.1f us (goal <= 1000000 us)\n", "ratio", s.median / k.median, s.p95);
 }
 
-long ContextSwitches(pid_t pid) {
-    long total = 0;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+// Context switches of each thread of `pid`, by thread id.
+std::map<std::string, long> ContextSwitches(pid_t pid) {
+    std::map<std::string, long> threads;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream status(task.path() / "status");
         std::string line;
+        long total = 0;
         while (std::getline(status, line)) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 total += std::atol(line.substr(line.find(':') + 1).c_str());
         }
+        threads[task.path().filename().string()] = total;
     }
-    return total;
+    return threads;
 }
 
-// Context switches of `program` over `seconds` once it has settled; -1 when it could not run.
+// Context switches of `program` over `seconds` once it has settled, summed over its threads
+// (threads that end meanwhile are not counted); -1 when it could not run.
 long IdleSwitches(const std::string& program, int seconds) {
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    const long before = ContextSwitches(pid);
+    const std::map<std::string, long> before = ContextSwitches(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const long after = ContextSwitches(pid);
+    const std::map<std::string, long> after = ContextSwitches(pid);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
-    return after - before;
+    long switches = 0;
+    for (const auto& [tid, count] : after) {
+        const auto was = before.find(tid);
+        switches += count - (was == before.end() ? 0 : was->second);
+    }
+    return switches;
 }
 
 void Idle(const std::string& benchDir, int seconds) {
@@ -166,7 +177,8 @@ void Idle(const std::string& benchDir, int seconds) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const long work = IdleSwitches(program, seconds);
     const long base = IdleSwitches(floor, seconds);
-    std::printf("%-34s program %ld, floor %ld context switches in %d s\n", "idle", work, base, seconds);
+    std::printf("%-34s program %ld, floor %ld context switches in %d s (threads that ended meanwhile not counted)\n",
+                "idle", work, base, seconds);
 }
 
 long SlabBytes(const char* cache) {
@@ -196,6 +208,9 @@ void Watches() {
                 watch->WatchCount(), watch->LimitReached() ? " (limit reached)" : "", heapAfter - heapBefore);
     if (slabBefore >= 0 && slabAfter >= 0)
         std::printf("; kernel inotify marks %ld bytes (other processes count too)", slabAfter - slabBefore);
+    else  // the caches are merged with others where the slab allocator merges them
+        std::printf("; kernel about %zu bytes (1080 bytes a watch on 64 bits, as the kernel documents)",
+                    watch->WatchCount() * 1080);
     std::printf("\n");
 }
 

@@ -11,7 +11,10 @@
 #include "diary/shell/CAboutDlg.h"
 #include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CMainFrame.h"
+#include "diary/shell/CReadmeWnd.h"
 #include "diary/shell/CRecoveryDlg.h"
+#include "diary/shell/ReadmeText.h"
+#include "diary/transfer/CopyLeftovers.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QApplication>
@@ -58,6 +61,25 @@ bool CDiaryApp::ShowHelpOnly() {
     return true;
 }
 
+bool CDiaryApp::ShowReadmeOnly(const QString& path) {
+    CDiaryResources::Init();
+    if (!m_pQtJapanese) m_pQtJapanese = InstallQtJapanese();
+    const std::string file = path.isEmpty() ? ReadmeText::DefaultPath(QCoreApplication::applicationDirPath().toStdString())
+                                            : path.toStdString();
+    ReadmeText readme;
+    if (IoStatus loaded = readme.Load(file); !loaded.ok()) {
+        ErrorBox(nullptr, QStringLiteral("お読みくださいを表示できません。\n%1").arg(QString::fromStdString(loaded.Message())));
+        m_bFailed = true;
+        return false;
+    }
+    m_pReadmeOnly = std::make_unique<CReadmeWnd>();
+    const std::u16string& text = readme.Text();
+    m_pReadmeOnly->ShowText(QString::fromStdString(file.substr(file.rfind('/') + 1)),
+                            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    m_pReadmeOnly->show();
+    return true;
+}
+
 bool CDiaryApp::InitInstance() {
     CDiaryResources::Init();
     // Before any box: Qt's own texts (buttons, the edits' menus) in Japanese too.
@@ -68,6 +90,8 @@ bool CDiaryApp::InitInstance() {
         return false;
     }
     if (IsAnotherInstanceRunning()) return false;
+    // An import killed before its end left its staged files here.
+    (void)RemoveCopyLeftovers(g_strCurDir);
 
     if (m_signals.Install()) {
         m_pSignalNotifier = new QSocketNotifier(m_signals.ReadFd(), QSocketNotifier::Read, this);

@@ -10,6 +10,7 @@
 class ActivationChannel;
 class CHelpWnd;
 class CMainFrame;
+class CReadmeWnd;
 class QSessionManager;
 class QSocketNotifier;
 class QTranslator;
@@ -27,6 +28,11 @@ public:
     // could be read (a box has said why).
     bool ShowHelpOnly();
     CHelpWnd* HelpWindow() const { return m_pHelpOnly.get(); }
+    // Started as the readme (the desktop menu's Readme item, "--readme [FILE]"): only the
+    // readme window, the file (empty: README.TXT beside the program) decoded from code page
+    // 932, with no data folder and no lock. False when it could not be read (a box said why).
+    bool ShowReadmeOnly(const QString& path);
+    CReadmeWnd* ReadmeWindow() const { return m_pReadmeOnly.get(); }
 
     // The start-up. False: the program ends at once (another copy runs on this folder and was
     // activated or could not be reached, or the main window could not be made).
@@ -67,6 +73,7 @@ private:
     QSocketNotifier* m_pSignalNotifier = nullptr;
     std::unique_ptr<CMainFrame> m_pMainWnd;
     std::unique_ptr<CHelpWnd> m_pHelpOnly;
+    std::unique_ptr<CReadmeWnd> m_pReadmeOnly;
     bool m_bFailed = false;
     bool m_bEnding = false;  // told to end from outside: the end goes ahead after any answer
 };

@@ -2,6 +2,7 @@
 
 #include "common/platform/StagedFile.h"
 #include "diary/pages/DataTreeNames.h"
+#include "diary/transfer/CopyLeftovers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,6 +178,8 @@ CopyReport CopyTree(std::string strSrc, std::string strDst, int nLevel, const Co
     Source source;
     // A source that is not there is reported by its listing.
     if (!RealPath(Listable(strSrc), &source.root).ok()) source.root = Listable(strSrc);
+    // What a killed copy into the same place left goes first.
+    (void)RemoveCopyLeftovers(Listable(strDst), nLevel);
     std::vector<Step> steps;
     Scan(source, strSrc, strDst, {}, nLevel, IsSameFile(Listable(strSrc), Listable(strDst)), -1, &steps, &report);
 
@@ -199,6 +202,10 @@ CopyReport CopyTree(std::string strSrc, std::string strDst, int nLevel, const Co
         return report;
     }
 
+    // Says, while the copy runs, that the staged files below are this copy's; without it (a
+    // folder this user may not write) the copy fails file by file as it would anyway.
+    CopyMarker marker;
+    if (total > 0) (void)marker.Place(Listable(strDst));
     std::size_t done = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];

@@ -123,6 +123,31 @@ TEST_F(MenuServiceTest, TheGroupAndItsThreeItemsAreValidEntriesInOrder) {
     EXPECT_NE(TestDir::ReadBytes(m_menu.DirectoryFile("Videvuva")).find("\nName=Videvuva\n"), std::string::npos);
 }
 
+// The diary's items name its icon, which comes along into the user's icon theme, and the window
+// class its windows carry; the three items of the installation have Japanese names as well.
+TEST_F(MenuServiceTest, DiaryItemsCarryTheIconTheWindowClassAndJapaneseNames) {
+    for (const std::string& file : DesktopMenu::IconFiles()) TestDir::WriteBytes(m_dir / "disk/icons/hicolor/" + file, file);
+    m_menu.SetIconSource(m_dir / "disk/icons");
+    MenuService service(m_menu);
+    ApplyAll(service);
+    const struct {
+        std::string title;
+        const char* japanese;
+    } items[] = {{m_title, nullptr}, {"Help", "ヘルプ"}, {"Readme", "お読みください"}};
+    for (const auto& item : items) {
+        const std::string file = m_menu.ItemFile("Videvuva", item.title);
+        const std::string entry = TestDir::ReadBytes(file);
+        EXPECT_NE(entry.find("\nIcon=videvuva\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("\nStartupWMClass=videvuva\n"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("Name[ja]=") != std::string::npos, item.japanese != nullptr) << entry;
+        if (item.japanese) EXPECT_NE(entry.find(std::string("\nName[ja]=") + item.japanese + "\n"), std::string::npos);
+        const ProgramRun check = RunProgram({"desktop-file-validate", file});
+        EXPECT_EQ(check.exitCode, 0) << check.output << entry;
+    }
+    for (const std::string& file : DesktopMenu::IconFiles())
+        EXPECT_EQ(TestDir::ReadBytes(m_dir / "data/icons/hicolor/" + file), file);
+}
+
 // Run as the desktop runs an entry (gio launch): the program starts in the install folder with
 // exactly the arguments of the item, whatever characters the folder name has.
 TEST_F(MenuServiceTest, ItemsRunTheirProgramsInTheInstallFolder) {
@@ -135,14 +160,30 @@ TEST_F(MenuServiceTest, ItemsRunTheirProgramsInTheInstallFolder) {
     const ProgramRun help = RunProgram({"gio", "launch", m_menu.ItemFile("Videvuva", "Help")}, Env());
     EXPECT_EQ(help.exitCode, 0) << help.output;
     EXPECT_EQ(WaitForFile(m_dir / "diary.log"), m_install + "\n" + m_install + "/VIDEVUVA.EXE\n--help\n");
-    // The readme goes to the desktop's opener as one argument: a recording "gio" stands in.
+    // The readme is shown by the program beside it, decoded.
+    std::filesystem::remove(m_dir / "diary.log");
+    const ProgramRun readme = RunProgram({"gio", "launch", m_menu.ItemFile("Videvuva", "Readme")}, Env());
+    EXPECT_EQ(readme.exitCode, 0) << readme.output;
+    EXPECT_EQ(WaitForFile(m_dir / "diary.log"),
+              m_install + "\n" + m_install + "/VIDEVUVA.EXE\n--readme\n" + m_install + "/README.TXT\n");
+}
+
+// A file with no program of the installation beside it goes to the desktop's opener as one
+// argument: a recording "gio" stands in.
+TEST_F(MenuServiceTest, OtherFilesGoToTheDesktopsOpener) {
+    MenuService service(m_menu);
+    const std::string other = m_dir / "elsewhere 100%/NOTES.TXT";
+    TestDir::WriteBytes(other, "notes");
+    EXPECT_EQ(service.OnExecute("[CreateGroup(\"Videvuva\", Videvuva.GRP)][AddItem(\"" + QuoteDdeArgument(other) +
+                                "\", \"Notes\")]"),
+              DdeReply::Positive);
     WriteRecordingProgram(m_dir / "bin/gio", m_dir / "open.log");
     const std::string path = "PATH=" + m_dir / "bin" + ":" + std::getenv("PATH");
-    const ProgramRun readme =
-        RunProgram({"/usr/bin/gio", "launch", m_menu.ItemFile("Videvuva", "Readme")}, {Env()[0], Env()[1], path});
-    EXPECT_EQ(readme.exitCode, 0) << readme.output;
+    const ProgramRun notes =
+        RunProgram({"/usr/bin/gio", "launch", m_menu.ItemFile("Videvuva", "Notes")}, {Env()[0], Env()[1], path});
+    EXPECT_EQ(notes.exitCode, 0) << notes.output;
     const std::string log = WaitForFile(m_dir / "open.log");
-    EXPECT_NE(log.find("\nopen\n" + m_install + "/README.TXT\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nopen\n" + other + "\n"), std::string::npos) << log;
 }
 
 TEST_F(MenuServiceTest, InstallingAgainReplacesTheItemsInTheirPlaces) {

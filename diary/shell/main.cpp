@@ -56,8 +56,12 @@ private:
 // "--pdf" writes a PDF of the diary and shows no window at all (CPdfCommand.h).
 int main(int argc, char** argv) {
     if (IsPdfCommandLine(argc, argv)) return RunPdfCommand(argc, argv);
+    // The window's WM_CLASS ("videvuva", "Videvuva") and Wayland app_id ("videvuva") name the
+    // desktop entry and icon "videvuva", so that docks and task bars find the window's entry.
+    if (!std::getenv("RESOURCE_NAME")) setenv("RESOURCE_NAME", "videvuva", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("videvuva"));
     if (const char* today = std::getenv("VIDEVUVA_TODAY"); today && *today && !InstallTodayOverride(today))
         std::fprintf(stderr, "videvuva: VIDEVUVA_TODAY=%s is not a date YYYY-MM-DD; using the clock\n", today);
     const bool report = std::getenv("VIDEVUVA_REPORT") != nullptr;

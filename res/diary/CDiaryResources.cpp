@@ -59,5 +59,10 @@ QImage CDiaryResources::Image(const char* path) {
 
 QIcon CDiaryResources::ProgramIcon() {
     Init();
-    return QIcon(QString::fromUtf8(kProgramIcon));
+    // The program's own 32 x 32 image, and the icon theme entry's other sizes for task bars,
+    // docks and window switchers.
+    QIcon icon(QString::fromUtf8(kProgramIcon));
+    for (int size : {16, 24, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -110,6 +110,11 @@ private slots:
         QIcon icon = CDiaryResources::ProgramIcon();
         QVERIFY(!icon.isNull());
         QCOMPARE(CDiaryResources::Image(kProgramIcon).size(), QSize(32, 32));
+        // Every size a dock or task bar asks for, each drawn at that size.
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+            QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        }
     }
 
     void keySequences_data() {

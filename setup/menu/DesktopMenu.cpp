@@ -143,6 +143,7 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
         exec = {"gio", "open", path};
         inFolder = false;
     }
+    const std::string runner = exec[0];
     // GLib looks a program up by its Exec text before it undoes the doubled '%', so a program
     // whose path has a '%' would never start; started through nice (by 0) it is an argument.
     if (exec[0].find('%') != std::string::npos) exec.insert(exec.begin(), {"nice", "-n", "0", "--"});
@@ -156,6 +157,13 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
     else
         entry += "TryExec=gio\n";
     entry += "Terminal=false\n";
+    if (EndsWithNoCase(runner, "/VIDEVUVA.EXE")) {
+        if (IoStatus icons = InstallIcons(); !icons.ok()) return icons;
+        entry += "Icon=videvuva\nStartupWMClass=videvuva\n";
+    }
+    // The Japanese names of the installation's three items.
+    for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"}})
+        if (title == en) entry += std::string("Name[ja]=") + ja + "\n";
 
     const std::string file = ItemFile(m_strGroup, title);
     if (IoStatus written = WriteFile(file, entry); !written.ok()) return written;
@@ -165,6 +173,29 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), FileName(file));
     m_nReplacedAt.reset();
     return WriteMenu(m_strGroup, items);
+}
+
+const std::vector<std::string>& DesktopMenu::IconFiles() {
+    static const std::vector<std::string> files = {
+        "16x16/apps/videvuva.png",   "24x24/apps/videvuva.png",   "32x32/apps/videvuva.png",
+        "48x48/apps/videvuva.png",   "64x64/apps/videvuva.png",   "128x128/apps/videvuva.png",
+        "256x256/apps/videvuva.png", "scalable/apps/videvuva.svg",
+    };
+    return files;
+}
+
+IoStatus DesktopMenu::InstallIcons() const {
+    if (m_strIconSource.empty()) return IoStatus::Success();
+    for (const std::string& file : IconFiles()) {
+        std::string bytes;
+        const std::string from = m_strIconSource + "/hicolor/" + file;
+        if (IoStatus read = ReadWholeFile(from, &bytes); !read.ok()) {
+            if (read.code == ENOENT) continue;  // a disk without that size
+            return read;
+        }
+        if (IoStatus written = WriteFile(m_strDataHome + "/icons/hicolor/" + file, bytes); !written.ok()) return written;
+    }
+    return IoStatus::Success();
 }
 
 std::vector<std::string> DesktopMenu::ReadItems(const std::string& group) const {

@@ -21,6 +21,13 @@ public:
     // The user's folders: $XDG_DATA_HOME and $XDG_CONFIG_HOME when absolute, else the defaults
     // below $HOME. Empty folders when there is no home either.
     static DesktopMenu ForUser();
+    // A folder with the diary's icon theme entry (hicolor/SIZE/apps/videvuva.png and
+    // hicolor/scalable/apps/videvuva.svg), installed into $XDG_DATA_HOME/icons with the first
+    // item that the diary program runs. Items of the diary program name that icon and the
+    // window class "videvuva" (StartupWMClass), so that docks match its windows to them.
+    void SetIconSource(std::string folder) { m_strIconSource = std::move(folder); }
+    // The icon theme files, relative to a hicolor folder.
+    static const std::vector<std::string>& IconFiles();
 
     // Makes the group (keeping the items of one that exists) and makes it the current group.
     IoStatus CreateGroup(const std::string& name);
@@ -40,7 +47,9 @@ private:
     std::vector<std::string> ReadItems(const std::string& group) const;
     IoStatus WriteMenu(const std::string& group, const std::vector<std::string>& items) const;
 
-    std::string m_strDataHome, m_strConfigHome;
+    IoStatus InstallIcons() const;
+
+    std::string m_strDataHome, m_strConfigHome, m_strIconSource;
     std::string m_strGroup;  // current group; empty before CreateGroup or ShowGroup
     std::optional<std::size_t> m_nReplacedAt;
 };

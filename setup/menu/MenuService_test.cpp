@@ -123,6 +123,31 @@ TEST_F(MenuServiceTest, TheGroupAndItsThreeItemsAreValidEntriesInOrder) {
     EXPECT_NE(TestDir::ReadBytes(m_menu.DirectoryFile("Videvuva")).find("\nName=Videvuva\n"), std::string::npos);
 }
 
+// The diary's items name its icon, which comes along into the user's icon theme, and the window
+// class its windows carry; the three items of the installation have Japanese names as well.
+TEST_F(MenuServiceTest, DiaryItemsCarryTheIconTheWindowClassAndJapaneseNames) {
+    for (const std::string& file : DesktopMenu::IconFiles()) TestDir::WriteBytes(m_dir / "disk/icons/hicolor/" + file, file);
+    m_menu.SetIconSource(m_dir / "disk/icons");
+    MenuService service(m_menu);
+    ApplyAll(service);
+    const struct {
+        std::string title;
+        const char* japanese;
+    } items[] = {{m_title, nullptr}, {"Help", "ヘルプ"}, {"Readme", "お読みください"}};
+    for (const auto& item : items) {
+        const std::string file = m_menu.ItemFile("Videvuva", item.title);
+        const std::string entry = TestDir::ReadBytes(file);
+        EXPECT_NE(entry.find("\nIcon=videvuva\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("\nStartupWMClass=videvuva\n"), std::string::npos) << entry;
+        EXPECT_EQ(entry.find("Name[ja]=") != std::string::npos, item.japanese != nullptr) << entry;
+        if (item.japanese) EXPECT_NE(entry.find(std::string("\nName[ja]=") + item.japanese + "\n"), std::string::npos);
+        const ProgramRun check = RunProgram({"desktop-file-validate", file});
+        EXPECT_EQ(check.exitCode, 0) << check.output << entry;
+    }
+    for (const std::string& file : DesktopMenu::IconFiles())
+        EXPECT_EQ(TestDir::ReadBytes(m_dir / "data/icons/hicolor/" + file), file);
+}
+
 // Run as the desktop runs an entry (gio launch): the program starts in the install folder with
 // exactly the arguments of the item, whatever characters the folder name has.
 TEST_F(MenuServiceTest, ItemsRunTheirProgramsInTheInstallFolder) {

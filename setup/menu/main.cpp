@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -33,6 +34,12 @@ int main() {
     signal(SIGPIPE, SIG_IGN);
 
     DesktopMenu menu = DesktopMenu::ForUser();
+    // The setup disk carries the diary's icons beside this program.
+    std::string self(4096, '\0');
+    if (const ssize_t n = readlink("/proc/self/exe", self.data(), self.size()); n > 0) {
+        self.resize(static_cast<std::size_t>(n));
+        menu.SetIconSource(self.substr(0, self.rfind('/')) + "/icons");
+    }
     MenuService service(menu);
     DdeSocketServer server(DdeSocketFolder(), "PROGMAN", "PROGMAN", service);
     if (IoStatus listening = server.Listen(); !listening.ok()) {

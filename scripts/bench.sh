@@ -13,7 +13,7 @@ for b in caldate_bench pages_bench settings_bench widget_daychange_bench widget_
   build/bench/$b
 done
 echo "== search_bench"
-build/bench/search_bench
+build/bench/search_bench --cold
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
 echo "== transfer_bench"

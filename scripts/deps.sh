@@ -7,9 +7,11 @@ set -euo pipefail
 # fonts-ipafont-gothic: the diary's faces; fonts-noto-cjk: the faces used without them (the font
 # test runs the window without the IPA faces); libfontconfig-dev: the faces looked up by name.
 # poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
+# syncthing: the test of one diary on two devices runs two instances of it.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic fonts-noto-cjk libfontconfig-dev
-          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils)
+          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils
+          syncthing)
 
 missing=()
 for p in "${packages[@]}"; do

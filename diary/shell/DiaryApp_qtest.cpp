@@ -8,6 +8,7 @@
 #include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/Resource.h"
 
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -60,6 +61,13 @@ void ClickWhenShown(const QString& name, const QString& button, bool* seen) {
 QByteArray TextOf(const RecoveryEntry& entry) {
     std::string bytes;
     return ReadRecoveryText(entry, &bytes).ok() ? QByteArray::fromStdString(bytes) : QByteArray("(unreadable)");
+}
+
+// The text of the data folder's only recovery copy.
+QByteArray OnlyCopyText() {
+    std::vector<RecoveryEntry> kept;
+    if (!ListRecovery(g_strCurDir, &kept).ok()) return "(unlisted)";
+    return kept.size() == 1 ? TextOf(kept[0]) : QByteArray::number(static_cast<qulonglong>(kept.size())) + " copies";
 }
 
 bool FolderIsEmpty(const QString& path) {
@@ -277,10 +285,7 @@ private slots:
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        std::vector<RecoveryEntry> kept;
-        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
-        QCOMPARE(kept.size(), std::size_t(1));
-        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
+        QCOMPARE(OnlyCopyText(), QByteArray("typed"));
         QCOMPARE(app.ExitInstance(), 0);
     }
 
@@ -330,10 +335,26 @@ private slots:
         QCOMPARE(g_selDate.DayNumber(), 15);  // the user stayed
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
-        std::vector<RecoveryEntry> kept;
-        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
-        QCOMPARE(kept.size(), std::size_t(1));
-        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
+        QCOMPARE(OnlyCopyText(), QByteArray("typed"));
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // An import killed before its end (its marker left, unlocked) leaves staged files in the data
+    // folder: the next start removes them, and only them.
+    void theStartRemovesAKilledImportsStagedFiles() {
+        for (const char* name : {".videvuva-copy.Ab12Cd", "2001/03/.15.pla.Xy34Zw", "2001/.03.hol.Qr56St",
+                                 "2001/03/.15.pla.note", "notes/.15.pla.Xy34Zw"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(m_env->data(QString::fromLatin1(name))).path()));
+            QFile f(m_env->data(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral(".videvuva-copy.Ab12Cd"))));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03/.15.pla.Xy34Zw"))));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/.03.hol.Qr56St"))));
+        QVERIFY(QFile::exists(m_env->data(QStringLiteral("2001/03/.15.pla.note"))));
+        QVERIFY(QFile::exists(m_env->data(QStringLiteral("notes/.15.pla.Xy34Zw"))));
         QCOMPARE(app.ExitInstance(), 0);
     }
 
@@ -354,8 +375,8 @@ private slots:
         QCOMPARE(dlg.Count(), 2);
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("recoveryList"));
         QVERIFY(list);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("2001年3月の休日 (2001/03.hol)"));
-        QCOMPARE(list->item(1)->text(), QStringLiteral("2001年3月15日の日記 (2001/03/15.dia)"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("2001年3月の休日（2001/03.hol）"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("2001年3月15日の日記（2001/03/15.dia）"));
 
         list->setCurrentRow(1);
         QString shown;

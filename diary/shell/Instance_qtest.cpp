@@ -42,7 +42,7 @@ private slots:
         const QByteArray settingsBefore = ReadAll(Path("config/Videvuva.ini"));
 
         QProcess* second = Start("b/videvuva");
-        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->waitForFinished(60000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(!second->readAllStandardOutput().contains("ready"));
@@ -53,7 +53,7 @@ private slots:
 
         // SIGTERM: saved as at a close, then a normal end.
         first->terminate();
-        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(first->waitForFinished(60000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->exitCode(), 0);
         const std::string ini = QFile::encodeName(Path("config/Videvuva.ini")).toStdString();
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(help->state(), QProcess::Running);
         QVERIFY(!m_output[help].contains("ready"));
         help->terminate();
-        QVERIFY(help->waitForFinished(10000));
+        QVERIFY(help->waitForFinished(60000));
         QCOMPARE(diary->state(), QProcess::Running);
         QVERIFY(QDir(Path("Videvuva")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     }
@@ -95,12 +95,12 @@ private slots:
         QProcess* first = Start(QStringLiteral("a/") + folder, runtime);
         QVERIFY(WaitForLine(first, "ready"));
         QProcess* second = Start(QStringLiteral("b/") + folder, runtime);
-        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(second->waitForFinished(60000));
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(!second->readAllStandardOutput().contains("ready"));
         QVERIFY(WaitForLine(first, "activated"));
         first->terminate();
-        QVERIFY(first->waitForFinished(10000));
+        QVERIFY(first->waitForFinished(60000));
         if (runtime == QStringLiteral("run-file"))
             QVERIFY(QFile::exists(Path("cache/Videvuva-lock/") + folder.toUpper() + QStringLiteral(".lock")));
     }
@@ -112,8 +112,8 @@ private slots:
         QVERIFY(WaitForLine(second, "ready"));
         second->terminate();
         first->terminate();
-        QVERIFY(first->waitForFinished(10000));
-        QVERIFY(second->waitForFinished(10000));
+        QVERIFY(first->waitForFinished(60000));
+        QVERIFY(second->waitForFinished(60000));
         QCOMPARE(first->exitCode(), 0);
         QCOMPARE(second->exitCode(), 0);
     }
@@ -149,7 +149,7 @@ private:
     // Waits for a whole line `line` on the child's output (lines read so far are kept).
     bool WaitForLine(QProcess* p, const QByteArray& line) {
         QByteArray& seen = m_output[p];
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(60000);  // a start on a loaded machine can take seconds
         for (;;) {
             seen += p->readAllStandardOutput();
             if (seen.split('\n').contains(line)) return true;

@@ -76,9 +76,10 @@ TEST_F(CopyLeftoversTest, AKilledCopysStagedFilesAreRemovedAndNothingElse) {
     for (const std::string& name : kept) TestDir::WriteBytes(m_dst + "/" + name, "mine");
     ASSERT_EQ(symlink("/etc/passwd", (m_dst + "/2001/03/.18.pla.ABCDEF").c_str()), 0);
     ASSERT_TRUE(TestDir::GiveToNonRoot(m_dst + "/2001/03/.17.pla.ABCDEF"));
+    // Only root can give a file to another user; a non-root run owns .17 and sees it removed.
     const bool root = geteuid() == 0;
 
-    EXPECT_EQ(RemoveCopyLeftovers(m_dst), 11);
+    EXPECT_EQ(RemoveCopyLeftovers(m_dst), root ? 11 : 12);
     std::vector<std::string> expected = {"2001/03/.15.pla.ABCDEFG", "2001/03/.15.pla.tmp", "2001/03/.16.plaX.ABCDEF",
                                          "2001/03/.18.pla.ABCDEF", "notes/.15.pla.ABCDEF"};
     if (root) expected.insert(expected.begin() + 3, "2001/03/.17.pla.ABCDEF");  // another user's

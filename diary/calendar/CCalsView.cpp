@@ -42,8 +42,8 @@ QSize CCalsView::sizeHint() const {
     return QSize(7 * m_nColWidth + 4, 3 * 8 * m_nRowHeight);
 }
 
-bool CCalsView::ShowDate(const CalDate* pDate) {
-    return m_model.ShowDate(pDate);
+bool CCalsView::ShowDate(const CalDate* pDate, const CaretTarget& caret) {
+    return m_model.ShowDate(pDate, caret);
 }
 
 bool CCalsView::GoToday() {

@@ -19,7 +19,7 @@ public:
 
     // Each of these that changes the selected day returns false, having changed nothing,
     // when a page could not be written and the user chose to stay.
-    bool ShowDate(const CalDate* pDate);  // null: today
+    bool ShowDate(const CalDate* pDate, const CaretTarget& caret = {});  // null: today
     bool GoToday();
     bool SetThreeYearMode(bool on);
     bool IsThreeYearMode() const { return m_model.IsThreeYearMode(); }

@@ -26,7 +26,7 @@ public:
         shownDay = pDays[1];
         ++shown;
     }
-    void FocusCurrentPage() override {}
+    void FocusCurrentPage(const CaretTarget&) override {}
     void RepaintCaptions(const CalDate*, const CalDate&) override {}
     void GridChanged(int grid) override {
         if (grids[grid]) grids[grid]->update();

@@ -144,7 +144,7 @@ void CalDate::Shift(int years, int months, int days, const CalDate* from) {
     RecalcMonth();
 }
 
-bool CalDate::CanMove(int kind, bool backward) const {
+bool CalDate::CanMove(MoveKind kind, bool backward) const {
     switch (kind) {
     case MoveDay:
         return backward ? !(year <= 1 && month <= 1 && dayIndex <= 1)
@@ -158,12 +158,12 @@ bool CalDate::CanMove(int kind, bool backward) const {
     }
 }
 
-int CalDate::IndexWithinMonth(int backward, int n) const {
+int CalDate::IndexWithinMonth(bool backward, int n) const {
     if (backward) return dayIndex > n ? dayIndex - n : 0;
     return dayIndex + n <= monthLength ? dayIndex + n : 0;
 }
 
-int CalDate::IndexBeyondMonth(int backward, int n) const {
+int CalDate::IndexBeyondMonth(bool backward, int n) const {
     return backward ? dayIndex - n - 1 : dayIndex + n - monthLength;
 }
 

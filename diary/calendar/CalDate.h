@@ -36,9 +36,9 @@ struct CalDate {
     // Optional copy of `from`, then a move; a year or month shift lands on the 1st.
     // Leaving 0001-01-01 .. 9999-12-31 gives year 0 or 10000 and invalid = 1.
     void Shift(int years, int months, int days, const CalDate* from);
-    bool CanMove(int kind, bool backward) const;
-    int IndexWithinMonth(int backward, int n) const;
-    int IndexBeyondMonth(int backward, int n) const;
+    bool CanMove(MoveKind kind, bool backward) const;
+    int IndexWithinMonth(bool backward, int n) const;
+    int IndexBeyondMonth(bool backward, int n) const;
     bool SameMonth(const CalDate& other) const;
     bool SameDay(const CalDate& other) const;
 };

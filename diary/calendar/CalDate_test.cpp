@@ -181,7 +181,7 @@ const Case kCases[] = {
      [] { CalDate d = Make(1, 1, 31); return Outcome{d, d.CanMove(MoveMonth, 1)}; },
      kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, 0},
     {"CanMove of an unknown kind = 0",
-     [] { CalDate d = Make(2001, 3, 15); return Outcome{d, d.CanMove(4, 0)}; },
+     [] { CalDate d = Make(2001, 3, 15); return Outcome{d, d.CanMove(static_cast<MoveKind>(4), false)}; },
      kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, kAny, 0},
 
     // Set refusals.

@@ -22,13 +22,13 @@ void CalendarModel::Init(int rowHeight, int colWidth) {
     for (MonthLayout& layout : m_layouts) layout.Init(rowHeight, colWidth);
 }
 
-bool CalendarModel::ShowDate(const CalDate* pDate) {
+bool CalendarModel::ShowDate(const CalDate* pDate, const CaretTarget& caret) {
     if (!m_pages.SavePages(false)) return false;
-    LayOut(pDate);
+    LayOut(pDate, caret);
     return true;
 }
 
-void CalendarModel::LayOut(const CalDate* pDate) {
+void CalendarModel::LayOut(const CalDate* pDate, const CaretTarget& caret) {
     MarkGrids(false);
     CalDate& anchor = s_gridDates[m_bThreeYear ? 2 : 1];
     anchor.SetToday(pDate);
@@ -48,7 +48,7 @@ void CalendarModel::LayOut(const CalDate* pDate) {
         s_gridDates[2].Shift(0, 1, 0, &anchor);
     }
     MarkGrids(true);
-    if (m_nCurGrid >= 0) SelectDay(m_nCurGrid, 0);
+    if (m_nCurGrid >= 0) SelectDay(m_nCurGrid, 0, caret);
 }
 
 bool CalendarModel::SetThreeYearMode(bool on) {
@@ -75,7 +75,7 @@ void CalendarModel::MarkGrids(bool on) {
     }
 }
 
-bool CalendarModel::Move(bool backward, int kind) {
+bool CalendarModel::Move(bool backward, MoveKind kind) {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
     const CalDate& edge = s_gridDates[backward ? 0 : 2];
     switch (kind) {
@@ -151,7 +151,7 @@ void CalendarModel::OnDayUnselect() {
     if (m_nCurGrid >= 0) ShowSelection(m_nCurGrid, false);
 }
 
-void CalendarModel::OnDaySelected(int grid, int dayNumber) {
+void CalendarModel::OnDaySelected(int grid, int dayNumber, const CaretTarget& caret) {
     s_selDate = s_gridDates[grid];
     m_nCurGrid = grid;
     ShowSelection(grid, true);
@@ -171,7 +171,7 @@ void CalendarModel::OnDaySelected(int grid, int dayNumber) {
     }
     RefreshHolidayFlags();
     m_pages.ShowDays(curRow, s_pageDates, s_today);
-    m_pages.FocusCurrentPage();
+    m_pages.FocusCurrentPage(caret);
 }
 
 void CalendarModel::OnHolidayChanged() {
@@ -194,10 +194,10 @@ void CalendarModel::Rebuild(int grid) {
     m_sink.GridChanged(grid);
 }
 
-void CalendarModel::SelectDay(int grid, int a) {
+void CalendarModel::SelectDay(int grid, int a, const CaretTarget& caret) {
     OnDayUnselect();
     s_gridDates[grid].SetDayIndex(a);
-    OnDaySelected(grid, s_gridDates[grid].DayNumber());
+    OnDaySelected(grid, s_gridDates[grid].DayNumber(), caret);
 }
 
 void CalendarModel::ToggleGridHoliday(int grid, int a) {

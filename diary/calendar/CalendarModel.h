@@ -39,13 +39,13 @@ public:
     // --- Operations of the calendar view. Those that change the selected day first have the
     // page views save, and return false, changing nothing, when the user chose to stay.
 
-    // Lays the grids out around `pDate` (null: today) and selects it.
-    bool ShowDate(const CalDate* pDate);
+    // Lays the grids out around `pDate` (null: today) and selects it; the caret goes to `caret`.
+    bool ShowDate(const CalDate* pDate, const CaretTarget& caret = {});
     bool GoToday() { return ShowDate(nullptr); }
     bool SetThreeYearMode(bool on);
     // Day and week moves: 0 when refused (range, no selected grid, or the user stayed).
     // Month and year moves: 1 whether or not anything moved. Other kinds: 0.
-    bool Move(bool backward, int kind);
+    bool Move(bool backward, MoveKind kind);
     // The selected day's holiday mark, when its month is on screen.
     void ToggleHoliday();
     // Pending holiday marks, then both page views' pages. false: the user chose to stay.
@@ -62,14 +62,14 @@ public:
     void MarkGrids(bool on);
     void RefreshHolidayFlags();
     void OnDayUnselect();
-    void OnDaySelected(int grid, int dayNumber);
+    void OnDaySelected(int grid, int dayNumber, const CaretTarget& caret = {});
     void OnHolidayChanged();
 
     // --- What a month grid does with its own month.
     void Refresh(int grid);
     void Rebuild(int grid);
     // a > 0: that position, a < 0 counted from the month's end, 0: the grid's day again.
-    void SelectDay(int grid, int a);
+    void SelectDay(int grid, int a, const CaretTarget& caret = {});
     // a = 0: the selected day.
     void ToggleGridHoliday(int grid, int a);
     void ShowSelection(int grid, bool on);
@@ -91,7 +91,7 @@ public:
 private:
     bool MoveBy(bool backward, int n);
     void ShiftGrids(int years, int months);
-    void LayOut(const CalDate* pDate);
+    void LayOut(const CalDate* pDate, const CaretTarget& caret = {});
 
     CalendarSink& m_sink;
     CalendarPages& m_pages;

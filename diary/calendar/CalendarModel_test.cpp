@@ -35,7 +35,10 @@ public:
         shown.push_back({nCurRow, {pDays[0], pDays[1], pDays[2]}});
         shownToday = today;
     }
-    void FocusCurrentPage() override { ++focusCalls; }
+    void FocusCurrentPage(const CaretTarget& caret) override {
+        ++focusCalls;
+        lastCaret = caret;
+    }
     void RepaintCaptions(const CalDate*, const CalDate&) override { ++captionRepaints; }
     void GridChanged(int grid) override { gridsChanged.push_back(grid); }
     void CellChanged(int grid, int position) override { cellsChanged.push_back({grid, position}); }
@@ -59,6 +62,7 @@ public:
     std::vector<Shown> shown;
     CalDate shownToday;
     int focusCalls = 0;
+    CaretTarget lastCaret;
     int captionRepaints = 0;
     std::vector<int> gridsChanged;
     std::vector<std::pair<int, int>> cellsChanged;
@@ -135,6 +139,22 @@ TEST_F(CalendarModelTest, ASecondModelLeavesTheProgramWideDatesAlone) {
     EXPECT_EQ("2001-03-15", Text(g_today));
     EXPECT_EQ("2001-04 2001-05 2001-06 ", GridMonths());
     EXPECT_EQ("2001-05-21", Text(g_pageDates[2]));
+}
+
+TEST_F(CalendarModelTest, TheCaretTargetGoesThroughTheChangeOfDayOnce) {
+    CalDate day;
+    day.Set(2001, 5, 20);
+    ASSERT_TRUE(m_model.ShowDate(&day, CaretTarget{1, 4, 9}));
+    EXPECT_EQ(1, m_sink.focusCalls);
+    EXPECT_EQ(1, m_sink.lastCaret.nKind);
+    EXPECT_EQ(4, m_sink.lastCaret.nStart);
+    EXPECT_EQ(9, m_sink.lastCaret.nEnd);
+    // Any other change of day: the start of the plans.
+    ASSERT_TRUE(m_model.Move(false, MoveDay));
+    EXPECT_EQ(2, m_sink.focusCalls);
+    EXPECT_EQ(0, m_sink.lastCaret.nKind);
+    EXPECT_EQ(0, m_sink.lastCaret.nStart);
+    EXPECT_EQ(0, m_sink.lastCaret.nEnd);
 }
 
 TEST_F(CalendarModelTest, StartUpOnToday) {
@@ -338,7 +358,7 @@ struct MoveCase {
     int clickGrid;  // then clicked, when >= 0
     int clickDay;
     bool backward;
-    int kind;
+    MoveKind kind;
     bool result;
     const char* selected;
     const char* grids;
@@ -400,7 +420,7 @@ const MoveCase kMoveCases[] = {
      "2001-03-15", "2000-03 2001-03 2002-03 ", 1},
     {"three-year: year forward from 9999 moves nothing", true, 9999, 3, 15, -1, 0, false, MoveYear, true, "9999-03-15",
      "9997-03 9998-03 9999-03 ", 2},
-    {"an unknown kind does nothing", false, 2001, 3, 15, -1, 0, false, 4, false, "2001-03-15",
+    {"an unknown kind does nothing", false, 2001, 3, 15, -1, 0, false, static_cast<MoveKind>(4), false, "2001-03-15",
      "2001-02 2001-03 2001-04 ", 1},
 };
 

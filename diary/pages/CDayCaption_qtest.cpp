@@ -205,7 +205,7 @@ private slots:
                     view->ShowDays(curRow, m_days, m_today);
                     for (int row = 0; row < 3; ++row) {
                         const QString where =
-                            QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->kind()).arg(row);
+                            QStringLiteral("step %1, kind %2, row %3").arg(step).arg(view->Kind()).arg(row);
                         CDayCaption* caption = view->caption(row);
                         const QImage img = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
                         const int w = img.width();

@@ -37,7 +37,6 @@ public:
     // The watch of the data tree this view's rows follow (the frame's); none until given.
     void SetWatcher(CDataTreeWatcher* watcher);
 
-    int kind() const { return m_nKind; }
     int curRow() const { return m_nCurRow; }
     int captionHeight() const { return m_nCaptionHeight; }
     int rowHeight() const { return m_nRowHeight; }

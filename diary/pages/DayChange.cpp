@@ -48,8 +48,11 @@ void DayChange::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today
     }
 }
 
-void DayChange::FocusCurrentPage() {
-    if (PageRows* plans = m_views[KindPlans]) plans->FocusCurrentPage(0, 0);
+void DayChange::FocusCurrentPage(const CaretTarget& caret) {
+    // A kind that is none goes to the start of the plans.
+    const bool known = caret.nKind == KindPlans || caret.nKind == KindDiary;
+    if (PageRows* view = m_views[known ? caret.nKind : KindPlans])
+        view->FocusCurrentPage(known ? caret.nStart : 0, known ? caret.nEnd : 0);
 }
 
 void DayChange::RepaintCaptions(const CalDate* pDays, const CalDate& today) {

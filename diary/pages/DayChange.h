@@ -18,7 +18,7 @@ public:
     // False, with nothing emptied, when a page could not be written and the user chose to stay.
     bool SavePages(bool bClear) override;
     void ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today) override;
-    void FocusCurrentPage() override;
+    void FocusCurrentPage(const CaretTarget& caret) override;
     void RepaintCaptions(const CalDate* pDays, const CalDate& today) override;
 
 private:

@@ -102,10 +102,31 @@ TEST_F(DayChangeTest, BothViewsAreWrittenBeforeEitherIsEmptied) {
 TEST_F(DayChangeTest, ShowingLoadsBothViewsAndFocusGoesToThePlans) {
     CalDate days[3] = {Day(2001, 3, 19), Day(2001, 3, 20), Day(2001, 3, 21)};
     road.ShowDays(1, days, Day(2001, 3, 15));
-    road.FocusCurrentPage();
+    road.FocusCurrentPage({});
     road.RepaintCaptions(days, Day(2001, 3, 16));
     EXPECT_EQ(log, (Log{"P show 1 20 today 15", "D show 1 20 today 15", "P focus 0 0", "P captions today 16",
                         "D captions today 16"}));
+}
+
+// A search hit names the page and bytes; the focus goes there alone, without the plans first.
+TEST_F(DayChangeTest, TheCaretGoesToTheTargetsPageOnly) {
+    struct Case {
+        CaretTarget caret;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, "P focus 0 0"},
+        {{0, 3, 7}, "P focus 3 7"},
+        {{1, 6, 12}, "D focus 6 12"},
+        {{2, 6, 12}, "P focus 0 0"},  // no such kind: the start of the plans
+        {{-1, 1, 2}, "P focus 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        log.clear();
+        road.FocusCurrentPage(c.caret);
+        EXPECT_EQ(log, (Log{c.focus}));
+    }
 }
 
 // One rule for a failed page: what the user answers and what then happens to the change of day.

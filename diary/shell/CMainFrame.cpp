@@ -459,10 +459,10 @@ bool CMainFrame::GoToDate(const CalDate* pDate, const SearchRequest* pHit) {
             ->exec();
         return false;
     }
-    if (!m_pCalsView->ShowDate(pDate)) return false;
-    if (pHit != nullptr && pHit->nKind >= 0 && pHit->nKind < 2 && m_pPageView[pHit->nKind] != nullptr)
-        m_pPageView[pHit->nKind]->FocusCurrentPage(pHit->nStart, pHit->nEnd);
-    return true;
+    // The caret goes straight to the hit, or to the start of the plans: the focus moves once.
+    CaretTarget caret;
+    if (pHit != nullptr) caret = {pHit->nKind, pHit->nStart, pHit->nEnd};
+    return m_pCalsView->ShowDate(pDate, caret);
 }
 
 void CMainFrame::OnJumpToDate() {

@@ -99,9 +99,17 @@ private slots:
         hit.nKind = 1;
         hit.nStart = 6;  // behind "年末" and CR LF
         hit.nEnd = 12;
+        // From another page, the focus goes to the hit's page straight away, not through the
+        // plans page first.
+        g_pPageEdit[5]->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[5]));
+        QList<QWidget*> focused;
+        const auto watch = connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) { focused << now; });
         QVERIFY(m_frame->GoToDate(&day, &hit));
+        disconnect(watch);
         QCOMPARE(DateText(g_selDate), QStringLiteral("1999-12-31"));
         CPageEdit* page = g_pPageEdit[4];
+        QCOMPARE(focused, QList<QWidget*>{page});
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page));
         QCOMPARE(SelectedText(page), QStringLiteral("大掃除"));
 

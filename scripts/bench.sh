@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh caldate_bench pages_bench settings_bench search_bench widget_daychange_bench \
-  widget_longline_bench widget_bigpage_bench widget_folderdlg_bench widget_journal_bench startup_bench six_edit_window videvuva transfer_bench
+  widget_longline_bench widget_bigpage_bench widget_folderdlg_bench widget_journal_bench startup_bench six_edit_window videvuva transfer_bench \
+  print_bench
 export LC_ALL=C.UTF-8 TZ=UTC
 for b in caldate_bench pages_bench settings_bench widget_daychange_bench widget_longline_bench widget_bigpage_bench \
   widget_folderdlg_bench widget_journal_bench; do
@@ -17,3 +18,5 @@ echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
 echo "== transfer_bench"
 build/bench/transfer/transfer_bench --runs=9
+echo "== print_bench"
+build/bench/print/print_bench --runs=9

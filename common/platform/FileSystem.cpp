@@ -308,12 +308,16 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
     if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, "rename", false);
 
     // The new file is in place from here on; a failing flush of the folder is still reported,
-    // since the rename may not last, but a file system that cannot flush folders (EINVAL) is no
-    // failure.
+    // since the rename may not last.
+    return FlushFolder(folder, path);
+}
+
+IoStatus FlushFolder(const std::string& folder, const std::string& path) {
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return IoStatus::Failure(errno, "open folder", path);
     const int synced = fsync(dirFd) == 0 ? 0 : errno;
     close(dirFd);
+    // A file system that cannot flush folders is no failure.
     if (synced != 0 && synced != EINVAL) return IoStatus::Failure(synced, "fsync folder", path);
     return IoStatus::Success();
 }

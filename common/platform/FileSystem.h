@@ -107,5 +107,8 @@ bool IsPathBelow(std::string_view path, std::string_view root);
 // write) fails with the same steps.
 [[nodiscard]] IoStatus ResolveReplaceTarget(const std::string& path, std::string* target, bool* exists, unsigned* mode);
 
+// Flushes `folder`'s entries to disk after a rename of `path` in it (failures name `path`).
+[[nodiscard]] IoStatus FlushFolder(const std::string& folder, const std::string& path);
+
 // Flushes to disk everything written so far on the file system that holds `path` (a folder).
 [[nodiscard]] IoStatus FlushFileSystem(const std::string& path);

@@ -58,13 +58,7 @@ IoStatus StagedOutput::Commit() {
     if (rename(m_strTemp.c_str(), m_strDst.c_str()) != 0) return fail(errno, "rename");
     m_strTemp.clear();
     const std::size_t slash = m_strDst.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_strDst.substr(0, slash);
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return IoStatus::Failure(errno, "open folder", m_strDst);
-    const int synced = fsync(dirFd) == 0 ? 0 : errno;
-    close(dirFd);
-    if (synced != 0 && synced != EINVAL) return IoStatus::Failure(synced, "fsync folder", m_strDst);
-    return IoStatus::Success();
+    return FlushFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : m_strDst.substr(0, slash), m_strDst);
 }
 
 void StagedOutput::Discard() {

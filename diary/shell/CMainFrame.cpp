@@ -724,12 +724,12 @@ void CMainFrame::OnExport() {
 
 void CMainFrame::OnPrint() {
     // What is on the screen is what goes on paper: the pages are saved first, as for an export.
-    if (g_pCalsView && !g_pCalsView->SaveAll(false)) return;
+    if (m_pCalsView && !m_pCalsView->SaveAll(false)) return;
     CPrintCommand(this, g_selDate).Print();
 }
 
 void CMainFrame::OnExportPdf() {
-    if (g_pCalsView && !g_pCalsView->SaveAll(false)) return;
+    if (m_pCalsView && !m_pCalsView->SaveAll(false)) return;
     CPrintCommand(this, g_selDate).ExportPdf();
 }
 

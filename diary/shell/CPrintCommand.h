@@ -4,6 +4,7 @@
 #include "diary/print/CSheetPainter.h"
 
 class QPagedPaintDevice;
+class QProgressDialog;
 class QWidget;
 
 // The File menu's 印刷 and PDF に書き出す: the dialog of the range and paper, then the printer
@@ -20,11 +21,10 @@ public:
     static void SetProgressDelayForTesting(int ms);
 
 private:
-    // Paints the request on the device under the progress dialog; false when it was cancelled
-    // or could not begin.
+    // Paints the request on the device under a progress dialog that shows for long ranges.
     CSheetPainter::Outcome PaintWithProgress(QPagedPaintDevice* device, const PrintRequest& request,
                                              const QString& label);
-    CSheetPainter::Progress MakeProgress(class QProgressDialog* dialog);
+    static CSheetPainter::Progress MakeProgress(QProgressDialog* dialog);
 
     QWidget* m_pFrame;
     CalDate m_selected;

@@ -16,6 +16,7 @@
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QScreen>
 #include <QTest>
 
@@ -61,9 +62,22 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_nPaints;
+            const QObject* named = watched;
+            while (named->objectName().isEmpty() && named->parent()) named = named->parent();
+            ++m_byWidget[QStringLiteral("%1 in %2").arg(watched->metaObject()->className(), named->objectName())];
         }
         return false;
     }
+
+public:
+    // The paint events of each kind of widget, per change; for finding what paints twice.
+    void PrintByWidget(double changes) const {
+        for (auto it = m_byWidget.begin(); it != m_byWidget.end(); ++it)
+            std::printf("  %6.2f  %s\n", it.value() / changes, qPrintable(it.key()));
+    }
+
+private:
+    QMap<QString, long> m_byWidget;
 
 private:
     const QWidget* m_window;
@@ -162,6 +176,13 @@ void DayChangeWindowVsFloor(benchmark::State& state) {
     state.counters["ratio"] = Median(window) / Median(floor);
     state.counters["core_us"] = core * 1e6;
     state.counters["paints"] = static_cast<double>(windowPaints.Count()) / n;
+    state.counters["floor_paints"] = static_cast<double>(floorPaints.Count()) / n;
+    if (std::getenv("VV_PAINTS_BY_WIDGET")) {
+        std::printf("paints per change, window:\n");
+        windowPaints.PrintByWidget(n);
+        std::printf("floor:\n");
+        floorPaints.PrintByWidget(n);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 //   Show/<page>   the page loaded into the edit until its first repaint is done
 //   Type/<page>   one typed character in the middle of the page, until its repaint is done
 // Pages: XLine (no break opportunity), ProseLine (the floor), ProseLines.
-// The ratios against the prose line are printed at the end.
+// The ratios against the prose line are printed at the end. And against the floor of a plain
+// QPlainTextEdit of the same size, font and wrapping with the same text, in turn with the page
+// edit, one round each at a time:
+//   VsPlain/Show/<page>, VsPlain/Type/<page>   counters: edit_ms and plain_ms (medians), ratio
+//                                              (min / median / max over the rounds: ratio_min,
+//                                              ratio, ratio_max; aim <= 1.1)
 #include "bench/RatioReporter.h"
 #include "testing/TestDir.h"
 #include "common/platform/qt/DiaryFont.h"
@@ -15,11 +20,13 @@
 #include "diary/pages/PageFile.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +37,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 CPageEdit* g_edit = nullptr;
+QPlainTextEdit* g_plain = nullptr;
 
 CalDate Day(int d) {
     CalDate day;
@@ -109,6 +117,76 @@ void Type(benchmark::State& state, Page page, std::size_t size) {
     g_edit->ClearPage();
 }
 
+double Seconds(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void Spread(benchmark::State& state, std::vector<double> edit, std::vector<double> plain) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < edit.size(); ++i) ratios.push_back(edit[i] / plain[i]);
+    for (std::vector<double>* v : {&edit, &plain, &ratios}) std::sort(v->begin(), v->end());
+    if (ratios.empty()) return;
+    state.counters["edit_ms"] = edit[edit.size() / 2] * 1e3;
+    state.counters["plain_ms"] = plain[plain.size() / 2] * 1e3;
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+
+// Each round the page shown in the page edit, then its text in the plain edit.
+void ShowVsPlain(benchmark::State& state, Page page, std::size_t size) {
+    g_edit->LoadPage(Day(DayOf(page, size)), "pla");
+    const QString text = g_edit->toPlainText();
+    std::vector<double> edit, plain;
+    for (auto _ : state) {
+        g_edit->ClearPage();
+        g_plain->clear();
+        Settle();
+        Clock::time_point t0 = Clock::now();
+        g_edit->LoadPage(Day(DayOf(page, size)), "pla");
+        Settle();
+        edit.push_back(Seconds(t0));
+        t0 = Clock::now();
+        g_plain->setPlainText(text);
+        Settle();
+        plain.push_back(Seconds(t0));
+        state.SetIterationTime(edit.back());
+    }
+    if (g_plain->toPlainText() != g_edit->toPlainText()) state.SkipWithError("the edits show different texts");
+    Spread(state, edit, plain);
+    g_edit->ClearPage();
+    g_plain->clear();
+}
+
+// Each round a character typed in the middle of the page edit, then of the plain edit.
+void TypeVsPlain(benchmark::State& state, Page page, std::size_t size) {
+    g_edit->LoadPage(Day(DayOf(page, size)), "pla");
+    g_plain->setPlainText(g_edit->toPlainText());
+    for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(g_edit), g_plain}) {
+        QTextCursor cursor(e->document());
+        cursor.setPosition(e->document()->characterCount() / 2);
+        e->setTextCursor(cursor);
+        e->ensureCursorVisible();
+    }
+    Settle();
+    std::vector<double> edit, plain;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        QTest::keyClick(g_edit, Qt::Key_A, Qt::NoModifier);
+        Settle();
+        edit.push_back(Seconds(t0));
+        t0 = Clock::now();
+        QTest::keyClick(g_plain, Qt::Key_A, Qt::NoModifier);
+        Settle();
+        plain.push_back(Seconds(t0));
+        state.SetIterationTime(edit.back());
+    }
+    if (g_plain->toPlainText() != g_edit->toPlainText()) state.SkipWithError("the edits show different texts");
+    Spread(state, edit, plain);
+    g_edit->ClearPage();
+    g_plain->clear();
+}
+
 bool WritePages() {
     for (std::size_t size : {std::size_t{300 * 1024}, std::size_t{1024 * 1024}}) {
         for (Page page : {XLine, ProseLine, ProseLines}) {
@@ -147,6 +225,21 @@ bool WritePages() {
 PAGE_BENCHMARKS(300 * 1024, 300K, 10, 20);
 PAGE_BENCHMARKS(1024 * 1024, 1M, 4, 8);
 
+BENCHMARK_CAPTURE(ShowVsPlain, prose, ProseLine, 300 * 1024)
+    ->Name("VsPlain/Show/ProseLine300K")
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(ShowVsPlain, x, XLine, 300 * 1024)->Name("VsPlain/Show/XLine300K")->UseManualTime()->Iterations(9);
+BENCHMARK_CAPTURE(TypeVsPlain, prose, ProseLine, 300 * 1024)
+    ->Name("VsPlain/Type/ProseLine300K")
+    ->UseManualTime()
+    ->Iterations(15);
+BENCHMARK_CAPTURE(TypeVsPlain, x, XLine, 300 * 1024)->Name("VsPlain/Type/XLine300K")->UseManualTime()->Iterations(15);
+BENCHMARK_CAPTURE(TypeVsPlain, lines, ProseLines, 300 * 1024)
+    ->Name("VsPlain/Type/ProseLines300K")
+    ->UseManualTime()
+    ->Iterations(15);
+
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::Initialize(&argc, argv);
@@ -171,6 +264,22 @@ int main(int argc, char** argv) {
             return 1;
         }
         g_edit = &edit;
+        // The floor: a plain edit as the page edit is made, beside it.
+        QPlainTextEdit plain;
+        plain.setFont(edit.font());
+        plain.setFrameShape(QFrame::NoFrame);
+        plain.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        plain.document()->setDocumentMargin(0);
+        plain.resize(edit.size());
+        plain.move(edit.geometry().right() + 10, edit.y());
+        plain.show();
+        if (!QTest::qWaitForWindowExposed(&plain)) {
+            std::fprintf(stderr, "the plain edit was not shown\n");
+            return 1;
+        }
+        g_plain = &plain;
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (const char* size : {"300K", "1M"}) {
@@ -185,6 +294,7 @@ int main(int argc, char** argv) {
                                 "Type/ProseLines" + s);
         }
         g_edit = nullptr;
+        g_plain = nullptr;
     }
     benchmark::Shutdown();
     return ::chdir("/") == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -263,8 +264,31 @@ IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, s
     int fd = -1;
     std::size_t size = 0;
     if (IoStatus status = OpenRegularFile(path, &fd, &size); !status.ok()) return status;
+    return ReadOpenedFileInto(fd, size, path, buffer, length);
+}
+
+IoStatus OpenFileForReading(const std::string& path, int* fd, std::size_t* size) {
+    return OpenRegularFile(path, fd, size);
+}
+
+IoStatus ReadOpenedFileInto(int fd, std::size_t size, const std::string& path, std::vector<char>* buffer,
+                            std::size_t* length, bool* waited) {
     if (buffer->size() < size) buffer->resize(size);
-    return ReadAndClose(fd, buffer->data(), size, length, path);
+    std::size_t cached = 0;
+    if (waited != nullptr) {
+        // What the page cache holds, without waiting for the disk; a kernel or file system
+        // that cannot say so gives the whole read below, and no wait is told.
+        *waited = false;
+        if (size > 0) {
+            iovec part{buffer->data(), size};
+            const ssize_t n = ::preadv2(fd, &part, 1, -1, RWF_NOWAIT);
+            if (n >= 0) cached = static_cast<std::size_t>(n);
+            *waited = n < 0 ? errno == EAGAIN : cached < size;
+        }
+    }
+    IoStatus status = ReadAndClose(fd, buffer->data() + cached, size - cached, length, path);
+    *length = status.ok() ? *length + cached : 0;
+    return status;
 }
 
 IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, FileStamp* written,

@@ -33,6 +33,13 @@ struct FileStamp;
 // The same into a buffer that the caller keeps between reads (it only grows): the file is its
 // first *length bytes.
 [[nodiscard]] IoStatus ReadWholeFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
+// ReadWholeFileInto in two steps, for a read that comes later: the opening (a regular file only,
+// opened without blocking; *size its size then), and the read of its first `size` bytes, which
+// closes `fd` in any case. With `waited`, the read tells whether it had to wait for the disk
+// (some of the bytes were not in the page cache).
+[[nodiscard]] IoStatus OpenFileForReading(const std::string& path, int* fd, std::size_t* size);
+[[nodiscard]] IoStatus ReadOpenedFileInto(int fd, std::size_t size, const std::string& path,
+                                          std::vector<char>* buffer, std::size_t* length, bool* waited = nullptr);
 
 // Replaces `path` with `bytes` atomically: a temporary file in the same folder is written,
 // flushed to disk and renamed over `path`, then the folder is flushed. On any failure the

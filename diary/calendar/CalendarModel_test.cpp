@@ -213,6 +213,25 @@ const ShowCase kShowCases[] = {
      1,
      {"2001-03-14", "2001-03-15", "2001-03-16"},
      1},
+    // Only January of year 1 goes to the top grid, not every January nor all of year 1.
+    {"January of another year stays in the middle",
+     false,
+     2001,
+     1,
+     15,
+     "2000-12 2001-01 2001-02 ",
+     1,
+     {"2001-01-14", "2001-01-15", "2001-01-16"},
+     1},
+    {"another month of year 1 stays in the middle",
+     false,
+     1,
+     2,
+     15,
+     "0001-01 0001-02 0001-03 ",
+     1,
+     {"0001-02-14", "0001-02-15", "0001-02-16"},
+     1},
     {"January of year 1 goes to the top grid",
      false,
      1,
@@ -332,12 +351,13 @@ TEST_F(CalendarModelTest, ClickOn29FebruaryInTheThreeYearDisplay) {
     const CalDate february = Date(2001, 2, 15);
     ASSERT_TRUE(m_model.ShowDate(&february));
     ASSERT_EQ("1999-02 2000-02 2001-02 ", GridMonths());
+    const int focusBefore = m_sink.focusCalls;
     ASSERT_TRUE(ClickDay(1, 29));
     EXPECT_EQ("2000-02-29", Text(g_selDate));
     EXPECT_EQ(1, m_model.curGrid());
     EXPECT_EQ((CellRef{1, 29}), m_model.selCell());
     ExpectRows(1, "1999-02-29 (invalid)", "2000-02-29", "2001-02-29 (invalid)");
-    EXPECT_EQ(2, m_sink.focusCalls);
+    EXPECT_EQ(focusBefore + 1, m_sink.focusCalls);
 }
 
 TEST_F(CalendarModelTest, ClicksOutsideTheDaysDoNothing) {

@@ -48,10 +48,6 @@ IoStatus ReadPageBytes(const std::string& path, std::string* bytes, FileStamp* s
     return ReadWholeFile(path, bytes, stamp);
 }
 
-IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length) {
-    return ReadWholeFileInto(path, buffer, length);
-}
-
 IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt) {
     *nulAt = std::string::npos;
     IoStatus status = ReadPageBytes(path, text);

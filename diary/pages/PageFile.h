@@ -33,10 +33,6 @@ extern int g_bIndexUnwatched;
 // std::string::npos when there is none.
 [[nodiscard]] IoStatus ReadPageFile(const std::string& path, std::string* text, std::size_t* nulAt);
 
-// The same into a buffer that the caller keeps between reads (it only grows): *length bytes
-// of the file, the whole file, NUL bytes included. The fast way for the search.
-[[nodiscard]] IoStatus ReadPageFileInto(const std::string& path, std::vector<char>* buffer, std::size_t* length);
-
 // Writes a page: makes the year and month folders when missing, then replaces the file
 // atomically (an empty text leaves a file of length zero; a page that is a symbolic link is
 // written through it; a file this user may not write is refused, see ReplaceFileAtomically).

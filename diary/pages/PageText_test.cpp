@@ -105,6 +105,9 @@ TEST(PageText, UntouchedLinesKeepTheirBytesAndLineEnds) {
         {"a line added at the end", page, u"x\n纊\ny\n≒\nz\nw", page + "\r\nw"},
         {"the last line deleted", page, u"x\n纊\ny\n≒", "x\r\n\xed\x40\ny\r\x87\x90"},
         {"equal empty lines keep their ends in order", "\n\r\n\rq", u"new\n\n\n\nQ", "new\r\n\n\r\n\rQ"},
+        // The walk back over a line end must not take a lone LF for CR LF.
+        {"an LF page's second-last line loses its last character", "x\nab\nc", u"x\na\nc", "x\na\nc"},
+        {"a CR LF page's second-last line loses its last character", "x\r\nab\r\nc", u"x\na\nc", "x\r\na\r\nc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,7 +72,13 @@ int SearchIndex::SearchDay(int nItem, SearchRequest* req) {
     for (;;) {
         m_path.assign(req->strKey).append(1, '.').append(PaneExtension(req->nKind));
         std::size_t length = 0;
-        if (ReadPageFileInto(m_path, &m_buffer, &length).ok()) {
+        if (m_nAheadDepth > 0) ReadAhead(nItem, req->nKind);
+        bool waited = false;
+        const bool read = m_ahead.Read(m_path, &m_buffer, &length, &waited).ok();
+        // The pages are not in the page cache (the first search after the machine started):
+        // from now on the next ones are opened ahead.
+        if (waited && m_nAheadStep != 0 && m_nAheadDepth == 0) m_nAheadDepth = 2;
+        if (read) {
             if (req->bJumpOnly) return 1;
             // The page's text ends at its first NUL, as when it is shown.
             // An empty page may leave the buffer without memory, which memchr may not be given.
@@ -111,8 +117,32 @@ int SearchIndex::Search(SearchRequest* req) {
     }
     if (i < 0) return 0;
     const int step = req->bForward ? 1 : -1;
-    for (; i >= 0 && i < m_nIndexCount; i += step) {
-        if (SearchDay(i, req)) return 1;
+    m_nAheadStep = step;
+    m_nAheadDepth = m_bAlwaysAhead ? 2 : 0;
+    int found = 0;
+    for (; i >= 0 && i < m_nIndexCount && !found; i += step) found = SearchDay(i, req);
+    // Files opened ahead are not kept from one search to the next: they could be old by then.
+    m_ahead.Clear();
+    m_nAheadStep = 0;
+    m_nAheadDepth = 0;
+    return found;
+}
+
+void SearchIndex::ReadAhead(int nItem, int nKind) {
+    if (m_ahead.Pending() == 0) {
+        m_nAheadItem = nItem;
+        m_nAheadKind = nKind;
     }
-    return 0;
+    // The queue grows as the search goes on, so that a hit near the start opens few files
+    // for nothing.
+    while (m_ahead.Pending() < m_nAheadDepth && m_nAheadItem >= 0 && m_nAheadItem < m_nIndexCount) {
+        m_ahead.Ahead(std::string(m_index[static_cast<std::size_t>(m_nAheadItem)])
+                          .append(1, '.')
+                          .append(PaneExtension(m_nAheadKind)));
+        if (++m_nAheadKind == 2) {
+            m_nAheadKind = 0;
+            m_nAheadItem += m_nAheadStep;
+        }
+    }
+    m_nAheadDepth = std::min(kReadAheadFiles, m_nAheadDepth * 2);
 }

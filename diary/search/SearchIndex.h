@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/FileReadAhead.h"
 #include "common/platform/FileSystem.h"
 #include "diary/search/SearchRequest.h"
 
@@ -16,7 +17,9 @@
 // A search reads the page files one at a time, each whole and as its file holds it (up to a
 // NUL), and stops at the first match: from the starting page's file at its selection's end,
 // then, for a plans page, the same day's diary, then the later (forward) or earlier
-// (backward) days, plans before diary. It never wraps around.
+// (backward) days, plans before diary. It never wraps around. Once a read has to wait for the
+// disk, the next files of that order (up to kReadAheadFiles) are opened ahead and read in by the
+// kernel meanwhile; pages in the page cache are read as they come, with nothing more to do.
 class SearchIndex {
 public:
     // A search or jump once its text is known: rebuild when stale, find where to begin, visit
@@ -41,14 +44,27 @@ public:
     // 1 when found. Files that cannot be read are passed over.
     int SearchDay(int nItem, SearchRequest* req);
 
+    static constexpr std::size_t kReadAheadFiles = 64;
+    // Tests: opens files ahead from each search's first file on, whether the disk waits or not.
+    void SetReadAheadAlways(bool on) { m_bAlwaysAhead = on; }
+
     const std::vector<std::string>& Keys() const { return m_index; }
     int IndexCount() const { return m_nIndexCount; }
 
 private:
+    // Tops up the files opened ahead, from page nKind of the day at nItem on when none is open.
+    void ReadAhead(int nItem, int nKind);
+
     std::vector<std::string> m_index;
     int m_nIndexCount = 0;
     bool m_bBuilt = false;               // a new index is stale whatever the flag says
     std::vector<DirEntry> m_entries[3];  // the listing of each level of the walk
     std::string m_path;                  // the page file being read
     std::vector<char> m_buffer;          // its bytes; kept from file to file
+    FileReadAhead m_ahead;               // the next files of the running search
+    int m_nAheadStep = 0;                // the running search's direction; 0 outside Search
+    std::size_t m_nAheadDepth = 0;       // how many files it keeps open ahead now; 0: none
+    int m_nAheadItem = 0;                // the next file to open ahead: its day's index position
+    int m_nAheadKind = 0;                // and its page kind
+    bool m_bAlwaysAhead = false;
 };

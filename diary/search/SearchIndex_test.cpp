@@ -261,3 +261,46 @@ TEST_F(SearchIndexTest, AKeyWithoutPagesIsPassedOver) {
 }
 
 }  // namespace
+
+// Far more days than the files opened ahead at once: the hits are the same in both directions
+// with files opened ahead (as on a cold disk) and without, over days with one page or two; and a
+// page changed after a search that opened it ahead is read anew by the next search.
+TEST_F(SearchIndexTest, ALongWalkOverFilesOpenedAheadFindsEveryHit) {
+    char path[32];
+    for (int day = 1; day <= 28; ++day) {
+        for (int month = 1; month <= 9; ++month) {
+            std::snprintf(path, sizeof path, "2001/%02d/%02d.pla", month, day);
+            if (day % 3 != 0) Put(path, "plans");
+            std::snprintf(path, sizeof path, "2001/%02d/%02d.dia", month, day);
+            if (day % 2 == 0) Put(path, "diary");
+        }
+    }
+    Put("2001/01/01.pla", "a cat");
+    Put("2001/04/15.dia", "cat");
+    Put("2001/09/27.dia", "cats cat");
+    Put("2001/09/28.pla", "cat");
+    for (bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "opened ahead" : "one after the other");
+        m_index.SetReadAheadAlways(ahead);
+        SearchRequest forward = From("2001/01/01", 0, 0, true);
+        forward.strText = "cat";
+        EXPECT_EQ(Walk(forward), "01/01.pla@2 04/15.dia@0 09/27.dia@0 09/27.dia@5 09/28.pla@0 end");
+        SearchRequest backward = From("2001/09/28", 1, 0, false);
+        backward.strText = "cat";
+        EXPECT_EQ(Walk(backward), "09/27.dia@0 09/27.dia@5 04/15.dia@0 01/01.pla@2 end");
+    }
+
+    m_index.SetReadAheadAlways(true);
+    Put("2001/01/04.dia", "cat");
+    SearchRequest req = From("2001/01/01", 0, 5, true);
+    req.strText = "cat";
+    ASSERT_EQ(m_index.Search(&req), 1);
+    EXPECT_EQ(req.strKey, "2001/01/04");
+    // Opened ahead by that search, not read by it; saved as the program saves, by a rename.
+    Put("2001/01/05.new", "dog");
+    std::filesystem::rename("2001/01/05.new", "2001/01/05.pla");
+    req = From("2001/01/05", 0, 0, true);
+    req.strText = "dog";
+    ASSERT_EQ(m_index.Search(&req), 1);
+    EXPECT_EQ(req.strKey, "2001/01/05");
+}

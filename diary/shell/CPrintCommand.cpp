@@ -84,16 +84,17 @@ void CPrintCommand::Print() {
 }
 
 void CPrintCommand::ExportPdf() {
+    // A file that could not be written brings the dialog back as it was, to name another.
     CPrintDlg dlg(CPrintDlg::Purpose::Pdf, m_selected, m_pFrame);
-    if (dlg.exec() != QDialog::Accepted) return;
-    const PrintRequest request = dlg.Request();
-    const QString path = dlg.FilePath();
-    CPdfExport::Result result;
-    {
-        const auto dialog = MakeProgressDialog(m_pFrame, QStringLiteral("PDF に書き出しています..."));
-        result = CPdfExport::Write(QFile::encodeName(path).toStdString(), request, MakeProgress(dialog.get()));
-    }
-    if (!result.status.ok()) {
+    while (dlg.exec() == QDialog::Accepted) {
+        const PrintRequest request = dlg.Request();
+        CPdfExport::Result result;
+        {
+            const auto dialog = MakeProgressDialog(m_pFrame, QStringLiteral("PDF に書き出しています..."));
+            result = CPdfExport::Write(QFile::encodeName(dlg.FilePath()).toStdString(), request,
+                                       MakeProgress(dialog.get()));
+        }
+        if (result.status.ok()) return;
         MakeDiaryBox(QMessageBox::Critical, QStringLiteral("pdfFailedBox"),
                      QStringLiteral("PDF を書き出せませんでした。\n") + QString::fromStdString(result.status.Message()),
                      {QMessageBox::Ok}, m_pFrame)

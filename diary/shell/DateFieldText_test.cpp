@@ -261,6 +261,41 @@ TEST(DateField, BytesParseUnderTheDateFormat) {
     EXPECT_EQ(d.invalid, 1);
 }
 
+// What the jump reads from the field: days that do not exist are invalid, the days around
+// them are not.
+TEST(DateField, TheJumpRefusesDaysThatDoNotExist) {
+    struct Case {
+        int year, month, day;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {1752, 9, 2, false},   {1752, 9, 3, true},    {1752, 9, 13, true},  {1752, 9, 14, false},
+        {2001, 13, 1, true},   {2001, 12, 1, false},  {2001, 1, 32, true},  {2001, 1, 31, false},
+        {2001, 2, 29, true},   {2000, 2, 29, false},  {2001, 4, 31, true},  {0, 1, 1, true},
+        {1, 1, 1, false},      {9999, 12, 31, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day));
+        DateFieldText field;
+        field.SetDate(c.year, c.month, c.day);
+        CalDate d;
+        d.Parse(field.Bytes().c_str(), kDateFieldFormat);
+        EXPECT_EQ(d.invalid != 0, c.invalid);
+        if (!c.invalid) {
+            EXPECT_EQ(d.year, c.year);
+            EXPECT_EQ(d.month, c.month);
+            EXPECT_EQ(d.DayNumber(), c.day);
+        }
+    }
+    // A day's move past 31 December 9999 leaves the calendar's range.
+    CalDate last;
+    last.Set(9999, 12, 31);
+    EXPECT_FALSE(last.CanMove(MoveDay, false));
+    CalDate beyond;
+    beyond.Shift(0, 0, 1, &last);
+    EXPECT_TRUE(beyond.invalid);
+}
+
 TEST(DateField, CharactersAndBytesConvert) {
     const int bytes[] = {0, 1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14};
     for (int c = 0; c <= DateFieldText::kChars; ++c) {

@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(QDir(m_home + QStringLiteral("/Documents")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // A file that cannot be written is told, and the dialog comes back with its choices for
+    // another file.
+    void anUnwritableFileBringsTheDialogBack() {
+        QVERIFY(Start());
+        const QString bad = m_home + QStringLiteral("/none/out.pdf");
+        QString said, fileAgain;
+        WhenShown(QStringLiteral("pdfDialog"), [&](QWidget* dlg) {
+            auto* file = dlg->findChild<QLineEdit*>(QStringLiteral("pdfFile"));
+            file->clear();
+            QTest::keyClicks(file, bad);
+            AnswerModalBox(QStringLiteral("pdfFailedBox"), QMessageBox::Ok, &said);
+            WhenShown(QStringLiteral("pdfDialog"), [&fileAgain](QWidget* again) {
+                fileAgain = again->findChild<QLineEdit*>(QStringLiteral("pdfFile"))->text();
+                static_cast<QDialog*>(again)->reject();
+            });
+            QTest::keyClick(dlg, Qt::Key_Return);
+        });
+        m_frame->CommandAction(ID_FILE_PDF)->trigger();
+        QVERIFY2(said.startsWith(QStringLiteral("PDF を書き出せませんでした。\n") + bad + QLatin1Char(':')), qPrintable(said));
+        QCOMPARE(fileAgain, bad);
+    }
+
     // A long range shows its progress; cancelled, it leaves no file behind.
     void cancelledExportLeavesNothing() {
         CPrintCommand::SetProgressDelayForTesting(0);

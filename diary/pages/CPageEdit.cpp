@@ -5,6 +5,7 @@
 #include "diary/calendar/CalendarModel.h"
 #include "diary/pages/CPageLayout.h"
 #include "diary/pages/DayCaptionText.h"
+#include "diary/pages/RefusedCharacterNote.h"
 #include "diary/pages/CPageScrollBar.h"
 #include "diary/pages/SyncNote.h"
 
@@ -338,8 +339,8 @@ bool CPageEdit::Accepts(const QString& text) {
         const char32_t code = text.at(i).isHighSurrogate() && i + 1 < text.size()
                                   ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
                                   : c;
-        emit statusMessage(QStringLiteral("「%1」はページに保存できない文字のため、入力できません")
-                               .arg(QString::fromUcs4(&code, 1)));
+        emit statusMessage(
+            QString::fromStdString(RefusedCharacterNote(QString::fromUcs4(&code, 1).toStdString())));
         return false;
     }
     return true;

@@ -76,7 +76,7 @@ private slots:
         QVERIFY(!edit->IsModified());
         QCOMPARE(g_bIndexStale, 1);
         QVERIFY(!notes.isEmpty());
-        QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("2001/02/05")));
+        QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("2001年2月5日の")));
         QCOMPARE(Text(m_view->edit(0)), QString());
     }
 

@@ -1,6 +1,7 @@
 #include "diary/search/CSearchCombo.h"
 
 #include "common/platform/Cp932.h"
+#include "diary/pages/RefusedCharacterNote.h"
 #include "diary/search/SearchRequest.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
+
+#include <algorithm>
 
 QPointer<QWidget> g_pEnterWnd;
 
@@ -17,21 +20,30 @@ std::u16string_view Units(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-// Refuses any change of the line edit that would leave a text the box cannot keep.
+// Keeps of every change of the line edit what the box can hold: the characters of the code
+// page, 40 bytes of them (the rest of what came in is cut), with a note for a refused character.
 class SearchTextValidator : public QValidator {
 public:
     explicit SearchTextValidator(CSearchCombo* combo) : QValidator(combo), m_combo(combo) {}
 
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
         // What input methods type in another form than the code page holds (WAVE DASH for
         // FULLWIDTH TILDE, ...) is taken in the code page's form; the length stays the same.
         for (QChar& c : input) {
             c = QChar(Cp932InputForm(c.unicode()));
         }
-        QString note;
-        if (CSearchCombo::IsAcceptableText(input, &note)) return Acceptable;
-        if (!note.isEmpty()) emit m_combo->statusMessage(note);
-        return Invalid;
+        std::size_t cursor = static_cast<std::size_t>(std::max(0, pos));
+        std::u16string refused;
+        const std::u16string kept = FitSearchText(Units(input), &cursor, &refused);
+        if (!refused.empty()) {
+            const QString character = QString::fromStdU16String(refused);
+            emit m_combo->statusMessage(QString::fromStdString(RefusedCharacterNote(character.toStdString())));
+        }
+        if (kept.size() != static_cast<std::size_t>(input.size())) {
+            input = QString::fromStdU16String(kept);
+            pos = static_cast<int>(cursor);
+        }
+        return Acceptable;
     }
 
 private:
@@ -91,24 +103,4 @@ std::string CSearchCombo::TextBytes() const {
     std::string bytes;
     EncodeCp932(Units(currentText()), &bytes);
     return bytes;
-}
-
-bool CSearchCombo::IsAcceptableText(const QString& text, QString* note) {
-    std::size_t bad = 0;
-    switch (CheckSearchText(Units(text), nullptr, &bad)) {
-    case SearchTextCheck::Ok: return true;
-    case SearchTextCheck::TooLong:
-        if (note) note->clear();
-        return false;
-    case SearchTextCheck::NotCp932:
-        if (note) {
-            // A surrogate pair is one character: show both halves.
-            const auto at = static_cast<qsizetype>(bad);
-            const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size();
-            *note = QStringLiteral("「%1」はページに保存できない文字のため、検索文字列に使えません")
-                        .arg(text.mid(at, pair ? 2 : 1));
-        }
-        return false;
-    }
-    return false;
 }

@@ -14,7 +14,8 @@ struct SearchRequest;
 // The search-string box of the toolbar: an editable drop-down whose text is at most 40 bytes
 // of code page 932, with the texts searched since the start in its list (the most recent on
 // top) and the index of the days that have pages. Characters that code page 932 cannot hold
-// are refused as they are typed or pasted, with a note for the status bar. What is typed is
+// are refused as they are typed or pasted, with the pages' note for the status bar; what would
+// pass 40 bytes is cut, the end of a paste as a character typed at the limit. What is typed is
 // never completed from the list: "te" after a search for "tea" stays "te".
 class CSearchCombo : public QComboBox {
     Q_OBJECT
@@ -34,10 +35,6 @@ public:
 
     // The current search text as code page 932 bytes.
     std::string TextBytes() const;
-
-    // Whether `text` may stand in the box; when not, *note (if given) says why, or stays empty
-    // when the text is merely too long.
-    static bool IsAcceptableText(const QString& text, QString* note = nullptr);
 
 signals:
     void statusMessage(const QString& text);

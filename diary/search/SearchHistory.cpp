@@ -2,6 +2,9 @@
 
 #include "common/platform/Cp932.h"
 
+#include <algorithm>
+#include <vector>
+
 char16_t UpperCaseLetter(char16_t c) {
     if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
     if (c >= 0xFF41 && c <= 0xFF5A) return static_cast<char16_t>(c - 0x20);                 // full-width a..z
@@ -23,12 +26,52 @@ std::u16string Folded(std::string_view bytes) {
 
 }  // namespace
 
-SearchTextCheck CheckSearchText(std::u16string_view text, std::string* bytes, std::size_t* badIndex) {
-    std::string encoded;
-    if (!EncodeCp932(text, &encoded, badIndex)) return SearchTextCheck::NotCp932;
-    if (encoded.size() > kMaxSearchTextBytes) return SearchTextCheck::TooLong;
-    if (bytes) *bytes = std::move(encoded);
-    return SearchTextCheck::Ok;
+std::u16string FitSearchText(std::u16string_view text, std::size_t* cursor, std::u16string* refused) {
+    refused->clear();
+    struct Piece {
+        std::size_t units;
+        std::size_t bytes;
+    };
+    std::vector<Piece> pieces;  // the characters kept
+    std::u16string kept;
+    std::size_t bytes = 0;
+    std::size_t before = 0;       // pieces before the cursor
+    std::size_t beforeUnits = 0;  // and their units
+    const std::size_t at = std::min(*cursor, text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+        std::string encoded;
+        if (EncodeCp932(character, &encoded)) {
+            kept += character;
+            pieces.push_back({character.size(), encoded.size()});
+            bytes += encoded.size();
+        } else if (refused->empty()) {
+            *refused = character;
+        }
+        i += character.size();
+        if (i <= at) {
+            before = pieces.size();
+            beforeUnits = kept.size();
+        }
+    }
+    // What came in ends at the cursor: it is cut from there backwards.
+    std::size_t first = before;
+    std::size_t cutUnits = 0;
+    while (bytes > kMaxSearchTextBytes && first > 0) {
+        --first;
+        bytes -= pieces[first].bytes;
+        cutUnits += pieces[first].units;
+    }
+    kept.erase(beforeUnits - cutUnits, cutUnits);
+    *cursor = beforeUnits - cutUnits;
+    // Too long even so (the cursor was at the start): the end goes.
+    for (std::size_t last = pieces.size(); bytes > kMaxSearchTextBytes && last > before; --last) {
+        bytes -= pieces[last - 1].bytes;
+        kept.erase(kept.size() - pieces[last - 1].units);
+    }
+    return kept;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -10,13 +10,12 @@
 // The box holds at most this many bytes.
 constexpr std::size_t kMaxSearchTextBytes = 40;
 
-enum class SearchTextCheck { Ok, NotCp932, TooLong };
-
-// Whether `text` may stand in the box: every character in code page 932 (else *badIndex is
-// the first UTF-16 unit that is not) and at most kMaxSearchTextBytes bytes. *bytes (if
-// given) receives the text's bytes.
-SearchTextCheck CheckSearchText(std::u16string_view text, std::string* bytes = nullptr,
-                                std::size_t* badIndex = nullptr);
+// What the box keeps of its text just after a change (typing, a paste, a drop), `cursor`
+// being where the caret then is, right after what came in: the characters that code page 932
+// cannot hold are taken out (the first of them in *refused, a surrogate pair whole), and when
+// the text passes kMaxSearchTextBytes, whole characters before the cursor, the last that came
+// in, until it fits. *cursor follows what is taken out.
+std::u16string FitSearchText(std::u16string_view text, std::size_t* cursor, std::u16string* refused);
 
 // The upper-case form of a letter of code page 932 that has one: Latin (ASCII and full-width),
 // Greek, Cyrillic, the Roman numerals; every other character as it is.

@@ -74,32 +74,42 @@ TEST(SearchHistory, UpperCaseCoversTheCodePage) {
     EXPECT_EQ(letters, 26 + 26 + 24 + 33 + 10);
 }
 
-TEST(SearchHistory, SearchTextRule) {
+// What comes in (typed, pasted, dropped) ends at the cursor: the box keeps the characters of
+// the code page, and of a text that passes 40 bytes it cuts the last of what came in, whole
+// characters, as typing at the limit does.
+TEST(SearchHistory, TheBoxKeepsWhatFits) {
+    const std::u16string kanji19(19, u'漢');  // 38 bytes
     struct Case {
         const char* name;
         std::u16string text;
-        SearchTextCheck check;
-        std::size_t bytes;
+        std::size_t cursor;
+        std::u16string kept;
+        std::size_t keptCursor;
+        std::u16string refused;
     };
     const Case cases[] = {
-        {"ASCII", u"tea", SearchTextCheck::Ok, 3},
-        {"40 bytes", std::u16string(19, u'漢') + u"ab", SearchTextCheck::Ok, 40},
-        {"41 bytes", std::u16string(19, u'漢') + u"abc", SearchTextCheck::TooLong, 0},
-        {"21 double-byte characters", std::u16string(21, u'漢'), SearchTextCheck::TooLong, 0},
-        {"half-width katakana are one byte each", std::u16string(40, u'ｶ'), SearchTextCheck::Ok, 40},
-        {"not in the code page", u"a\u20ACb", SearchTextCheck::NotCp932, 0},
+        {"ASCII", u"tea", 3, u"tea", 3, u""},
+        {"40 bytes", kanji19 + u"ab", 21, kanji19 + u"ab", 21, u""},
+        {"a 41st byte typed", kanji19 + u"abc", 22, kanji19 + u"ab", 21, u""},
+        {"a paste that passes 40 bytes", u"ab" + std::u16string(30, u'漢'), 32, u"ab" + kanji19, 21, u""},
+        {"a paste cut at a character, not in one", u"a" + std::u16string(20, u'漢'), 21, u"a" + kanji19, 20, u""},
+        {"pasted into the middle", u"ab" + std::u16string(25, u'漢') + u"yz", 27, u"ab" + std::u16string(18, u'漢') + u"yz",
+         20, u""},
+        {"half-width katakana are one byte each", std::u16string(45, u'ｶ'), 45, std::u16string(40, u'ｶ'), 40, u""},
+        {"an emoji in a paste", u"ab\U0001F600cd", 6, u"abcd", 4, u"\U0001F600"},
+        {"the euro sign typed", u"a\u20AC", 2, u"a", 1, u"\u20AC"},
+        {"two refused, the first named", u"\u20ACx\U0001F600", 4, u"x", 1, u"\u20AC"},
+        {"a lone surrogate", u"a\xD800" u"b", 3, u"ab", 2, u"\xD800"},
+        {"emoji and too long", u"a\U0001F600" + std::u16string(25, u'漢'), 28, u"a" + kanji19, 20, u"\U0001F600"},
+        {"too long before a cursor at the start", std::u16string(25, u'漢'), 0, std::u16string(20, u'漢'), 0, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string bytes;
-        std::size_t bad = 99;
-        EXPECT_EQ(CheckSearchText(c.text, &bytes, &bad), c.check);
-        if (c.check == SearchTextCheck::Ok) {
-            EXPECT_EQ(bytes.size(), c.bytes);
-        }
-        if (c.check == SearchTextCheck::NotCp932) {
-            EXPECT_EQ(bad, 1u);
-        }
+        std::size_t cursor = c.cursor;
+        std::u16string refused = u"?";
+        EXPECT_TRUE(FitSearchText(c.text, &cursor, &refused) == c.kept);
+        EXPECT_EQ(cursor, c.keptCursor);
+        EXPECT_TRUE(refused == c.refused);
     }
 }
 

@@ -42,7 +42,7 @@ void CRecoveryDlg::createControls() {
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const RecoveryEntry& e = m_entries[i];
         const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
-        QString item = QStringLiteral("%1 (%2)").arg(title, QString::fromStdString(e.relPath));
+        QString item = QStringLiteral("%1（%2）").arg(title, QString::fromStdString(e.relPath));
         // Several runs may have left a copy of one page: when each was made tells them apart.
         const bool several = (i > 0 && m_entries[i - 1].relPath == e.relPath) ||
                              (i + 1 < m_entries.size() && m_entries[i + 1].relPath == e.relPath);

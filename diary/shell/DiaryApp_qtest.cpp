@@ -354,8 +354,8 @@ private slots:
         QCOMPARE(dlg.Count(), 2);
         auto* list = dlg.findChild<QListWidget*>(QStringLiteral("recoveryList"));
         QVERIFY(list);
-        QCOMPARE(list->item(0)->text(), QStringLiteral("2001年3月の休日 (2001/03.hol)"));
-        QCOMPARE(list->item(1)->text(), QStringLiteral("2001年3月15日の日記 (2001/03/15.dia)"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("2001年3月の休日（2001/03.hol）"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("2001年3月15日の日記（2001/03/15.dia）"));
 
         list->setCurrentRow(1);
         QString shown;

@@ -920,6 +920,21 @@ private slots:
         TypeText(edit, QString(QChar(0x20AC)));  // the euro sign is not in code page 932
         QCOMPARE(edit->text(), QStringLiteral("a"));
         QVERIFY(m_frame->findChild<QLabel*>(QStringLiteral("messagePane"))->toolTip().contains(QChar(0x20AC)));
+        // A paste that would pass 40 bytes is cut at a character; one with characters the code
+        // page cannot hold keeps the rest, and the note names the first refused.
+        edit->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab") + QString(30, QChar(0x6F22)));
+        PressKeys(QStringLiteral("Ctrl+V"));
+        QCOMPARE(edit->text(), QStringLiteral("ab") + QString(19, QChar(0x6F22)));
+        QCOMPARE(combo->TextBytes().size(), std::size_t(40));
+        edit->clear();
+        const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("x") + emoji + QStringLiteral("y"));
+        PressKeys(QStringLiteral("Ctrl+V"));
+        QCOMPARE(edit->text(), QStringLiteral("xy"));
+        QCOMPARE(m_frame->findChild<QLabel*>(QStringLiteral("messagePane"))->toolTip(),
+                 QStringLiteral("「%1」はページに保存できない文字のため、入力できません").arg(emoji));
+        edit->clear();
         // The accelerators still work in the search box.
         PressKeys(QStringLiteral("F3"));
         QCOMPARE(DateText(g_selDate), QStringLiteral("2001-03-16"));

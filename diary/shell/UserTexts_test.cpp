@@ -124,6 +124,11 @@ TEST(UserTexts, FollowTheChosenWords) {
     };
     const auto everywhere = [](const std::string&) { return true; };
     const auto ours = [](const std::string& f) { return !IsSetupSide(f) || IsReadmeOrManual(f); };
+    const auto notDesignTables = [](const std::string& f) {
+        return f != "res/diary/DiaryResources.cpp" && f != "res/setup/SetupResources.cpp";
+    };
+    // The patterns work on UTF-8 bytes: a Japanese character is a sequence, never a member of a
+    // bracket.
     const Rule rules[] = {
         {"a code point (U+...) where the character itself is meant", std::regex("U\\+"), everywhere},
         {"the encoding is シフトJIS to a user", std::regex("コードページ|Shift_JIS|シフト JIS|Shift-JIS"), everywhere},
@@ -143,6 +148,15 @@ TEST(UserTexts, FollowTheChosenWords) {
             if (!rule.applies(t.file)) continue;
             EXPECT_FALSE(std::regex_search(t.text, rule.pattern))
                 << t.file << ":" << t.line << ": " << rule.what << ": " << t.text;
+        }
+        // Half-width parentheses around Japanese, but for the day caption's "日(　)" and the
+        // weekday in its place, which are the design's form. [^ -~]: a byte of a non-ASCII character.
+        if (notDesignTables(t.file)) {
+            std::string text = t.text;
+            for (const std::string form : {"日(", "(　)"})
+                for (std::size_t at; (at = text.find(form)) != std::string::npos;) text.erase(at, form.size());
+            EXPECT_FALSE(std::regex_search(text, std::regex("\\([^ -~]")))
+                << t.file << ":" << t.line << ": full-width parentheses in Japanese: " << t.text;
         }
     }
     EXPECT_GT(checked, 200);  // the scan found the texts at all

@@ -124,9 +124,3 @@ int ReceiveDdePacket(int fd, int timeoutMs, std::string* out) {
     out->resize(static_cast<std::size_t>(n));
     return 1;
 }
-
-bool PeerIsSameUser(int fd) {
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/IoStatus.h"
+#include "common/platform/PeerCredentials.h"
 #include "setup/dde/DdeTransport.h"
 
 #include <string>
@@ -25,5 +26,3 @@ bool DecodeDdeMessage(std::string_view packet, DdeMessage* out);
 bool SendDdePacket(int fd, const std::string& packet);
 // Waits up to `timeoutMs` (-1: no limit) for one packet: 1 read, 0 time-out, -1 the peer is gone.
 int ReceiveDdePacket(int fd, int timeoutMs, std::string* out);
-// Whether the process at the other end runs as this user.
-bool PeerIsSameUser(int fd);

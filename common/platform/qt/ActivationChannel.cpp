@@ -1,6 +1,7 @@
 #include "common/platform/qt/ActivationChannel.h"
 
 #include "common/platform/InstanceLock.h"
+#include "common/platform/PeerCredentials.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -151,7 +152,8 @@ bool ActivationChannel::Activate(const QString& name, int timeoutMs) {
     sockaddr_un address;
     if (!AddressOf(QFile::encodeName(SocketPath(name)), &address)) return false;
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0 || !Connect(fd.get(), address, deadline) ||
+    // A copy of this user's answers; what another user put in the socket's place does not.
+    if (fd.get() < 0 || !Connect(fd.get(), address, deadline) || !PeerIsSameUser(fd.get()) ||
         !SendAll(fd.get(), kRequest, sizeof kRequest - 1, deadline))
         return false;
     QByteArray received;
@@ -172,6 +174,11 @@ void ActivationChannel::OnNewConnection() {
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;  // no more waiting (EAGAIN), or nothing to be done about it
+        }
+        // Only a copy of this user's may raise the window.
+        if (!PeerIsSameUser(fd)) {
+            ::close(fd);
+            continue;
         }
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
         m_peers[fd] = Peer{notifier, {}};

@@ -18,10 +18,11 @@ public:
     ~ActivationChannel() override;
 
     // Listens on the socket of `name`, replacing a socket file left by a copy that died (the
-    // caller holds the lock, so no live copy listens there). Only this user may connect.
+    // caller holds the lock, so no live copy listens there). Only this user may connect, and
+    // a connection from another user's process is closed unanswered.
     bool Listen(const QString& name);
     // Connects to the copy listening on `name`, sends "activate\n" and waits for "ok\n".
-    // False when nobody listens (at once), the other copy goes away, or no answer comes within
+    // False when nobody listens (at once), the listener is another user's process, the other copy goes away, or no answer comes within
     // `timeoutMs`. The other copy listens from its start but answers only once its window's
     // event loop runs, which a big page can hold off for seconds: the default waits long.
     static constexpr int kAnswerWaitMs = 60000;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -147,7 +148,89 @@ private slots:
         QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), 30000));
     }
 
+    // A process of another user reaches the socket (its folder opened up, as root can do here):
+    // its request raises nothing, and a listener of its own in the socket's place is not
+    // taken for the running copy.
+    void aPeerOfAnotherUserIsRefused() {
+        if (geteuid() != 0) QSKIP("only root can run a process of another user");
+        constexpr uid_t kOther = 65534;
+        const QByteArray folder = QFile::encodeName(m_dir->path() + QStringLiteral("/Videvuva"));
+        // Both paths while the lock folder is still private, so that they are in it.
+        const QByteArray asked = QFile::encodeName(ActivationChannel::SocketPath(QStringLiteral("ASKED")));
+        const QByteArray fake = QFile::encodeName(ActivationChannel::SocketPath(QStringLiteral("FAKE")));
+        QVERIFY(asked.startsWith(folder + '/') && fake.startsWith(folder + '/'));
+
+        ActivationChannel channel;
+        QVERIFY(channel.Listen(QStringLiteral("ASKED")));
+        QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
+        QCOMPARE(::chmod(m_dir->path().toUtf8().constData(), 0711), 0);
+        QCOMPARE(::chmod(folder.constData(), 0711), 0);
+        QCOMPARE(::chmod(asked.constData(), 0666), 0);
+        const pid_t asker = fork();
+        QVERIFY(asker >= 0);
+        if (asker == 0) {
+            // Plain system calls only: the child of a program with threads.
+            if (setgid(kOther) != 0 || setuid(kOther) != 0) _exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = AddressOf(asked);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(2);
+            if (::send(fd, "activate\n", 9, MSG_NOSIGNAL) != 9) _exit(2);
+            char answer[8];
+            ssize_t n;
+            while ((n = ::recv(fd, answer, sizeof answer, 0)) < 0 && errno == EINTR) {
+            }
+            _exit(n > 0 ? 1 : 0);  // an answer, or the end (or a reset) without one
+        }
+        int status = -1;
+        // The channel's events run meanwhile.
+        pid_t got = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while ((got = ::waitpid(asker, &status, WNOHANG)) == 0 && waited.elapsed() < 10000) QTest::qWait(10);
+        QCOMPARE(got, asker);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);  // connected, and closed without an answer
+        QCoreApplication::processEvents();
+        QCOMPARE(requested.count(), 0);
+
+        // Another user's listener where the socket of "FAKE" would be.
+        QCOMPARE(::chmod(folder.constData(), 0777), 0);
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t faker = fork();
+        QVERIFY(faker >= 0);
+        if (faker == 0) {
+            ::close(ready[0]);
+            if (setgid(kOther) != 0 || setuid(kOther) != 0) _exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const sockaddr_un address = AddressOf(fake);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
+                ::write(ready[1], "y", 1) != 1)
+                _exit(2);
+            const int peer = ::accept(fd, nullptr, nullptr);
+            char request[16];
+            (void)::recv(peer, request, sizeof request, 0);
+            (void)::send(peer, "ok\n", 3, MSG_NOSIGNAL);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
+        QCOMPARE(::chmod(m_dir->path().toUtf8().constData(), 0700), 0);
+        QVERIFY(!ActivationChannel::Activate(QStringLiteral("FAKE"), 10000));
+        QCOMPARE(::waitpid(faker, &status, 0), faker);
+        ::unlink(fake.constData());
+    }
+
 private:
+    static sockaddr_un AddressOf(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+        return address;
+    }
     // A client socket connected to `path` (non-blocking), or -1.
     static int Connect(const QString& path) {
         const QByteArray bytes = QFile::encodeName(path);

@@ -126,20 +126,6 @@ IoStatus ReadAndClose(int fd, char* data, std::size_t size, std::size_t* length,
     return IoStatus::Success();
 }
 
-// ReplaceFileAtomically's temporary names, as mkostemp makes them: "." + name + "." + six
-// letters or digits.
-bool IsReplaceTemporaryName(std::string_view entry, std::string_view name) {
-    constexpr std::size_t kRandom = 6;
-    if (entry.size() != name.size() + 2 + kRandom || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-        entry[name.size() + 1] != '.')
-        return false;
-    for (char c : entry.substr(name.size() + 2)) {
-        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum) return false;
-    }
-    return true;
-}
-
 // Removes what earlier replaces of `name` left in `folder` when they were killed before the
 // rename. Best effort: a leftover that cannot be removed does not stop the save.
 void RemoveLeftoverTemporaries(const std::string& folder, const std::string& name) {
@@ -230,6 +216,18 @@ bool OpenedFilePath(int fd, std::string* out) {
 bool IsPathBelow(std::string_view path, std::string_view root) {
     if (root == "/") return path.size() > 1 && path[0] == '/';
     return path.size() > root.size() + 1 && path.starts_with(root) && path[root.size()] == '/';
+}
+
+bool IsReplaceTemporaryName(std::string_view entry, std::string_view name) {
+    constexpr std::size_t kRandom = 6;
+    if (entry.size() != name.size() + 2 + kRandom || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return false;
+    for (char c : entry.substr(name.size() + 2)) {
+        const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
 }
 
 IoStatus ListDirectory(const std::string& path, std::vector<DirEntry>* out) {

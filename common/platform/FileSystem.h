@@ -59,6 +59,10 @@ struct FileStamp;
 [[nodiscard]] IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                                              FileStamp* written = nullptr, int mode = -1);
 
+// Whether `entry` has the form of a temporary name of `name` as ReplaceFileAtomically (and
+// mkostemp) make them: "." + name + "." + six letters or digits.
+bool IsReplaceTemporaryName(std::string_view entry, std::string_view name);
+
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);

@@ -62,6 +62,13 @@ QByteArray TextOf(const RecoveryEntry& entry) {
     return ReadRecoveryText(entry, &bytes).ok() ? QByteArray::fromStdString(bytes) : QByteArray("(unreadable)");
 }
 
+// The text of the data folder's only recovery copy.
+QByteArray OnlyCopyText() {
+    std::vector<RecoveryEntry> kept;
+    if (!ListRecovery(g_strCurDir, &kept).ok()) return "(unlisted)";
+    return kept.size() == 1 ? TextOf(kept[0]) : QByteArray::number(static_cast<qulonglong>(kept.size())) + " copies";
+}
+
 bool FolderIsEmpty(const QString& path) {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
 }
@@ -277,10 +284,7 @@ private slots:
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
-        std::vector<RecoveryEntry> kept;
-        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
-        QCOMPARE(kept.size(), std::size_t(1));
-        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
+        QCOMPARE(OnlyCopyText(), QByteArray("typed"));
         QCOMPARE(app.ExitInstance(), 0);
     }
 
@@ -330,10 +334,7 @@ private slots:
         QCOMPARE(g_selDate.DayNumber(), 15);  // the user stayed
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
-        std::vector<RecoveryEntry> kept;
-        QVERIFY(ListRecovery(g_strCurDir, &kept).ok());
-        QCOMPARE(kept.size(), std::size_t(1));
-        QCOMPARE(TextOf(kept[0]), QByteArray("typed"));
+        QCOMPARE(OnlyCopyText(), QByteArray("typed"));
         QCOMPARE(app.ExitInstance(), 0);
     }
 

@@ -14,16 +14,8 @@
 
 namespace {
 
-constexpr std::string_view kMarker = ".videvuva-copy.";
-constexpr std::size_t kRandom = 6;
-
-bool IsRandom(std::string_view text) {
-    if (text.size() != kRandom) return false;
-    for (char c : text) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
+// The marker's name: ".videvuva-copy." + six letters or digits.
+constexpr std::string_view kMarkerName = "videvuva-copy";
 
 std::string Join(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -37,11 +29,11 @@ bool IsOwnFile(const std::string& path) {
 
 // A staged copy of a date file at `nLevel`: "." + the file's 6-byte name + "." + 6 random.
 bool IsStagedName(int nLevel, const std::string& name) {
-    if (name.size() != 1 + 6 + 1 + kRandom || name[0] != '.' || name[7] != '.') return false;
+    if (name.size() < 8) return false;
     DirEntry file;
     file.name = name.substr(1, 6);
     file.isFile = true;
-    return DataTreeNames::IsDateFile(nLevel, file) && IsRandom(std::string_view(name).substr(8));
+    return DataTreeNames::IsDateFile(nLevel, file) && IsReplaceTemporaryName(name, file.name);
 }
 
 int RemoveStaged(const std::string& folder, int nLevel) {
@@ -68,7 +60,7 @@ CopyMarker::~CopyMarker() {
 }
 
 IoStatus CopyMarker::Place(const std::string& folder) {
-    std::string path = Join(folder, std::string(kMarker) + "XXXXXX");
+    std::string path = Join(folder, "." + std::string(kMarkerName) + ".XXXXXX");
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return IoStatus::Failure(errno, "create", path);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -90,9 +82,7 @@ int RemoveCopyLeftovers(const std::string& folder, int nLevel) {
     std::vector<std::pair<std::string, int>> dead;
     bool running = false;
     for (const DirEntry& e : entries) {
-        if (e.name.size() != kMarker.size() + kRandom || e.name.compare(0, kMarker.size(), kMarker) != 0 ||
-            !IsRandom(std::string_view(e.name).substr(kMarker.size())))
-            continue;
+        if (!IsReplaceTemporaryName(e.name, kMarkerName)) continue;
         const std::string path = Join(folder, e.name);
         if (!IsOwnFile(path)) continue;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

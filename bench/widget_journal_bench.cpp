@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     std::printf("  off: min %8.1f  median %8.1f  p99 %8.1f  max %8.1f\n", f.min, f.median, f.p99, f.max);
     std::printf("  ratio: min %.2fx  median %.2fx  p99 %.2fx  max %.2fx\n", j.min / f.min, j.median / f.median,
                 j.p99 / f.p99, j.max / f.max);
-    std::printf("  copies written: %d (typing time %.1f s)\n", journal.WriteCount(),
-                kRounds * kKeysPerRound * std::chrono::duration<double>(kPace).count());
+    std::printf("  copies written: %d in %.1f s of journalled typing, %d of them at the rounds' ends\n",
+                journal.WriteCount(), kRounds * kKeysPerRound * std::chrono::duration<double>(kPace).count(), kRounds);
     return ::chdir("/") == 0 ? 0 : 1;
 }

@@ -8,9 +8,11 @@ set -euo pipefail
 # test runs the window without the IPA faces); libfontconfig-dev: the faces looked up by name;
 # dpkg-dev, lintian, appstream, file: the Debian package is made and checked by a test.
 # poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
+# syncthing: the test of one diary on two devices runs two instances of it.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic fonts-noto-cjk libfontconfig-dev
-          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils)
+          qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils
+          syncthing)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -85,7 +85,7 @@ void CPageJournal::OnWritten(Page& page) {
 }
 
 void CPageJournal::OnFocusWindowChanged(QWindow* window) {
-    if (!m_timer.isActive()) return;
+    if (!m_timer.isActive() && !m_bCheckQueued) return;
     for (const Page& page : m_pages) {
         if (page.edit && page.edit->window()->windowHandle() == window) return;
     }

@@ -8,6 +8,7 @@
 #include "diary/shell/CRecoveryDlg.h"
 #include "res/diary/Resource.h"
 
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -335,6 +336,25 @@ private slots:
         QTRY_VERIFY(app.MainFrame()->StateSaved());
         QVERIFY(!app.MainFrame()->isVisible());
         QCOMPARE(OnlyCopyText(), QByteArray("typed"));
+        QCOMPARE(app.ExitInstance(), 0);
+    }
+
+    // An import killed before its end (its marker left, unlocked) leaves staged files in the data
+    // folder: the next start removes them, and only them.
+    void theStartRemovesAKilledImportsStagedFiles() {
+        for (const char* name : {".videvuva-copy.Ab12Cd", "2001/03/.15.pla.Xy34Zw", "2001/.03.hol.Qr56St",
+                                 "2001/03/.15.pla.note", "notes/.15.pla.Xy34Zw"}) {
+            QVERIFY(QDir().mkpath(QFileInfo(m_env->data(QString::fromLatin1(name))).path()));
+            QFile f(m_env->data(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        CDiaryApp app;
+        QVERIFY(app.InitInstance());
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral(".videvuva-copy.Ab12Cd"))));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/03/.15.pla.Xy34Zw"))));
+        QVERIFY(!QFile::exists(m_env->data(QStringLiteral("2001/.03.hol.Qr56St"))));
+        QVERIFY(QFile::exists(m_env->data(QStringLiteral("2001/03/.15.pla.note"))));
+        QVERIFY(QFile::exists(m_env->data(QStringLiteral("notes/.15.pla.Xy34Zw"))));
         QCOMPARE(app.ExitInstance(), 0);
     }
 

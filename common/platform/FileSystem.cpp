@@ -17,6 +17,8 @@ namespace {
 
 std::atomic<int> g_writeFaultCode{0};
 std::atomic<std::size_t> g_writeFaultAfter{0};
+std::atomic<ReplaceStep> g_replaceFaultStep{ReplaceStep::None};
+std::atomic<int> g_replaceFaultCode{0};
 
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
@@ -293,6 +295,9 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
                               int forcedMode) {
     const int faultCode = g_writeFaultCode.exchange(0);
     const std::size_t faultAfter = g_writeFaultAfter.load();
+    const ReplaceStep faultStep = g_replaceFaultStep.exchange(ReplaceStep::None);
+    const int stepFault = g_replaceFaultCode.load();
+    const auto injected = [&](ReplaceStep step) { return faultStep == step ? stepFault : 0; };
 
     std::string target;
     bool exists = false;
@@ -319,6 +324,7 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
     };
     if (fchmod(fd, mode) != 0) return fail(errno, "chmod", true);
     if (const int code = WriteAll(fd, bytes, faultCode, faultAfter); code != 0) return fail(code, "write", true);
+    if (const int code = injected(ReplaceStep::Fsync)) return fail(code, "fsync", true);
     if (fsync(fd) != 0) return fail(errno, "fsync", true);
     // Taken before the rename, so that nothing written over the file after it is taken for ours.
     if (written) {
@@ -327,6 +333,7 @@ IoStatus ReplaceFileAtomically(const std::string& path, std::string_view bytes, 
         StampOf(st, written);
     }
     if (close(fd) != 0) return fail(errno, "close", false);
+    if (const int code = injected(ReplaceStep::Rename)) return fail(code, "rename", false);
     if (rename(temp.c_str(), target.c_str()) != 0) return fail(errno, "rename", false);
 
     // The new file is in place from here on; a failing flush of the folder is still reported,
@@ -347,6 +354,11 @@ IoStatus FlushFolder(const std::string& folder, const std::string& path) {
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes) {
     g_writeFaultAfter.store(afterBytes);
     g_writeFaultCode.store(code);
+}
+
+void InjectReplaceFaultForTesting(ReplaceStep step, int code) {
+    g_replaceFaultCode.store(code);
+    g_replaceFaultStep.store(step);
 }
 
 IoStatus HasSubfolder(const std::string& path, bool* has) {

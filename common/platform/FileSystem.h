@@ -66,6 +66,10 @@ bool IsReplaceTemporaryName(std::string_view entry, std::string_view name);
 // Fault injection for tests: makes the next write(2) of ReplaceFileAtomically fail with `code`
 // (e.g. ENOSPC) after `afterBytes` bytes (or at the end of shorter content). 0 turns it off.
 void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
+// The same for a later step of the next ReplaceFileAtomically: its fsync(2) of the new file or
+// its rename(2) over the old one fails with `code`. ReplaceStep::None turns it off.
+enum class ReplaceStep { None, Fsync, Rename };
+void InjectReplaceFaultForTesting(ReplaceStep step, int code);
 
 // Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
 // listing only up to the first one.

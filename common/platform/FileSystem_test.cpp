@@ -20,7 +20,10 @@ namespace {
 class FileSystemTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.ok()); }
-    void TearDown() override { InjectWriteFaultForTesting(0); }
+    void TearDown() override {
+        InjectWriteFaultForTesting(0);
+        InjectReplaceFaultForTesting(ReplaceStep::None, 0);
+    }
 
     void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     std::string Read(const std::string& path) {
@@ -192,6 +195,33 @@ TEST_F(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     InjectWriteFaultForTesting(EIO, 0);
     EXPECT_EQ(ReplaceFileAtomically(m_dir / "06.pla", "x").code, EIO);
     EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"05.pla"});
+}
+
+// Ignoring a failing flush or rename would report a save that did not happen.
+TEST_F(FileSystemTest, AFailedFlushOrRenameIsReportedAndKeepsTheOldFile) {
+    Write(m_dir / "05.pla", "old text");
+    const struct {
+        ReplaceStep step;
+        int code;
+        const char* name;
+    } cases[] = {{ReplaceStep::Fsync, EIO, "fsync"}, {ReplaceStep::Rename, EXDEV, "rename"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InjectReplaceFaultForTesting(c.step, c.code);
+        const IoStatus status = ReplaceFileAtomically(m_dir / "05.pla", "new text");
+        EXPECT_EQ(status.code, c.code);
+        EXPECT_EQ(status.step, c.name);
+        EXPECT_EQ(status.path, m_dir / "05.pla");
+        EXPECT_EQ(Read(m_dir / "05.pla"), "old text");
+        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"05.pla"});
+        // A file that was not there before stays missing.
+        InjectReplaceFaultForTesting(c.step, c.code);
+        EXPECT_EQ(ReplaceFileAtomically(m_dir / "06.pla", "x").code, c.code);
+        EXPECT_EQ(Names(m_dir.Path()), std::vector<std::string>{"05.pla"});
+    }
+    // The fault hits one replace only.
+    EXPECT_TRUE(ReplaceFileAtomically(m_dir / "05.pla", "new").ok());
+    EXPECT_EQ(Read(m_dir / "05.pla"), "new");
 }
 
 TEST_F(FileSystemTest, ReplaceReportsTheFailingStep) {

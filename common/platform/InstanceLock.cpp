@@ -141,8 +141,7 @@ std::string InstanceLock::NameForSection(const std::string& section) {
     std::string bytes;
     std::string name;
     if (Cp932FromUtf8(section, &bytes) && Utf8FromCp932(MbsUpr(bytes), &name)) return name;
-    // Not code page 932 text (a file name that Windows could not have): upper-case a-z only,
-    // which leaves every other UTF-8 byte as it is.
+    // Not code page 932 text: upper-case a-z only, which leaves every other UTF-8 byte as it is.
     name = section;
     for (char& c : name)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

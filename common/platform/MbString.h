@@ -10,14 +10,14 @@
 
 constexpr std::size_t kMbsNpos = std::string_view::npos;
 
-// _mbsstr from `start` on: the byte offset of the first place where `pattern` occurs exactly,
+// From `start` on, the byte offset of the first place where `pattern` occurs exactly,
 // trying places one whole character apart from `start`, so a match never begins on a trail
 // byte. `start` past the end of `text` gives kMbsNpos; an empty pattern matches at `start`.
 std::size_t MbsStr(std::string_view text, std::string_view pattern, std::size_t start = 0);
 
-// _mbscmp: byte-wise compare as unsigned bytes; <0, 0 or >0 (a prefix is the smaller).
+// Byte-wise compare as unsigned bytes; <0, 0 or >0 (a prefix is the smaller).
 int MbsCmp(std::string_view a, std::string_view b);
 
-// _mbsupr: a-z become A-Z and full-width a-z (0x8281..0x829A) become full-width A-Z
+// Upper case: a-z become A-Z and full-width a-z (0x8281..0x829A) become full-width A-Z
 // (0x8260..0x8279); every other character, and every trail byte, stays as it is.
 std::string MbsUpr(std::string_view text);

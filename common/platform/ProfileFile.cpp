@@ -161,8 +161,7 @@ bool FindKey(std::string_view bytes, const SectionSpan& span, std::string_view k
     return found;
 }
 
-// The value of a key line as GetPrivateProfileString gives it: blanks trimmed, and one pair of
-// enclosing quotes (" or ') removed.
+// The value of a key line: blanks trimmed, and one pair of enclosing quotes (" or ') removed.
 std::string_view ValueOf(std::string_view text) {
     std::string_view v = Trim(text.substr(text.find('=') + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -170,10 +169,10 @@ std::string_view ValueOf(std::string_view text) {
     return v;
 }
 
-// The value is read as Windows reads a profile integer: blanks skipped, an optional sign, an
-// optional "0x" for hexadecimal, then digits up to the first other character ("12abc" is 12, no
-// digits is 0). An empty value gives `def`. The digits are taken modulo 2^32 as they come, so a
-// value of 40 digits wraps to 32 bits like the 32-bit reading, and never overflows.
+// A number is read as: blanks skipped, an optional sign, an optional "0x" for hexadecimal, then
+// digits up to the first other character ("12abc" is 12, no digits is 0). An empty value gives
+// `def`. The digits are taken modulo 2^32 as they come, so a value of 40 digits wraps to 32
+// bits and the reading never overflows.
 int ProfileInt(std::string_view value, int def) {
     if (value.empty()) return def;
     std::size_t i = 0;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-// The settings file: "[section]" headers and "key=value" lines (UTF-8), read and written with
-// the behaviour of the Windows private-profile functions that the program uses. Lines it does
+// The settings file: "[section]" headers and "key=value" lines (UTF-8), read and written by the
+// rules below (names, values, numbers, first of duplicates, where new keys go). Lines it does
 // not understand, other sections and other keys are kept as they are; new keys are appended
 // to their section in the order first written. Every write is a read-modify-write under an
 // exclusive lock of the file (a lock file beside it) and replaces the file atomically (see
@@ -16,26 +16,28 @@
 // regular file is read (see ReadWholeFile): anything else reads as no file, and is not
 // replaced by a write.
 //
-// Section and key names compare case-insensitively in ASCII, as Windows does.
+// Section and key names compare case-insensitively in ASCII: "[videvuva]" and "X=" are the
+// section "Videvuva" and the key "x".
 
 // The default location: $XDG_CONFIG_HOME/Videvuva.ini, $XDG_CONFIG_HOME defaulting to ~/.config.
 std::string ProfilePath(const std::string& fileName);
 
-// GetPrivateProfileIntA: missing file, section or key, or an empty value, gives `def`; otherwise
-// the value is read as Windows reads it (leading blanks skipped, an optional sign, an optional
-// "0x" for hexadecimal, digits up to the first other character, no digits -> 0, overflow wraps
-// to 32 bits). Of duplicate sections or keys the first one counts, for writing too.
+// A key's number: missing file, section or key, or an empty value, gives `def`; otherwise the
+// value is read as leading blanks skipped, an optional sign, an optional "0x" for hexadecimal,
+// digits up to the first other character, no digits -> 0, overflow wrapping to 32 bits. Of
+// duplicate sections or keys the first one counts, for writing too.
 int GetPrivateProfileInt(const std::string& path, const std::string& section, const std::string& key, int def);
 
-// GetPrivateProfileStringA for one key: `def` when missing.
+// A key's text (blanks around it trimmed, one pair of enclosing quotes removed): `def` when
+// missing.
 std::string GetPrivateProfileString(const std::string& path, const std::string& section, const std::string& key,
                                     const std::string& def);
 
 // One section as read from the file, for reading several keys with one read of the file: each
-// key's value as GetPrivateProfileString gives it (the first line of each key counts).
+// key's text as GetPrivateProfileString gives it (the first line of each key counts).
 class ProfileSection {
 public:
-    // As GetPrivateProfileInt and GetPrivateProfileString on the file that was read.
+    // The same rules as GetPrivateProfileInt and GetPrivateProfileString, on the file that was read.
     int GetInt(const std::string& key, int def) const;
     std::string GetString(const std::string& key, const std::string& def) const;
 

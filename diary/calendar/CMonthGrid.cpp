@@ -17,7 +17,7 @@ QColor ToQColor(Colour c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
-// Win32 rectangles leave out their right and bottom edges, as QRect's width and height do.
+// A cell's rectangle leaves out its right and bottom edges: right - left is its width.
 QRect ToQRect(const CellRect& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
@@ -95,7 +95,8 @@ void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected
         const CellRect& r = cell.cellRect;
         painter.setPen(QPen(ToQColor(kColourGreen), 1));
         painter.setBrush(white);
-        // A 1-pixel outline on the cell's own pixels, as a Win32 Rectangle draws it.
+        // A 1-pixel outline on the cell's own pixels: the outline's right and bottom lines are
+        // the cell's last column and row.
         painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
     }
     QColor background = white;

@@ -23,9 +23,57 @@ struct Asker : SaveAsker {
         answers.pop_front();
         return answer;
     }
+    void WrittenAfterAsking(const FailedWrite&) override { ++writtenAfterAsking; }
     std::deque<SaveChoice> answers;
     std::vector<FailedWrite> asked;
+    int writtenAfterAsking = 0;
 };
+
+// Every answer to a write that fails once, where the user may stay and where not.
+TEST(SaveOrAsk, EachAnswerWhereStayingIsAndIsNotOffered) {
+    struct Case {
+        const char* name;
+        SaveChoice answer;
+        bool canStay;
+        bool done;
+        int tries;
+        bool discarded;
+        int writtenAfterAsking;
+    };
+    const Case cases[] = {
+        {"retry, stay offered", SaveChoice::Retry, true, true, 2, false, 1},
+        {"retry, no stay", SaveChoice::Retry, false, true, 2, false, 1},
+        {"discard, stay offered", SaveChoice::Discard, true, true, 1, true, 0},
+        {"discard, no stay", SaveChoice::Discard, false, true, 1, true, 0},
+        {"cancel, stay offered: the caller stays", SaveChoice::Cancel, true, false, 1, false, 0},
+        {"cancel, no stay: tried again", SaveChoice::Cancel, false, true, 2, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Asker asker;
+        asker.answers = {c.answer};
+        int tries = 0;
+        bool discarded = false;
+        FailedWrite what;
+        what.bCanStay = c.canStay;
+        const bool done = SaveOrAsk(
+            [&] { return ++tries == 1 ? IoStatus::Failure(ENOSPC, "write", "2001/03/15.pla") : IoStatus::Success(); },
+            [&] { discarded = true; }, [] { return std::string("text"); }, what, asker);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(tries, c.tries);
+        EXPECT_EQ(discarded, c.discarded);
+        ASSERT_EQ(asker.asked.size(), 1u);
+        EXPECT_EQ(asker.asked[0].status.code, ENOSPC);
+        EXPECT_EQ(asker.asked[0].bytes, "text");
+        EXPECT_EQ(asker.writtenAfterAsking, c.writtenAfterAsking);
+    }
+    // A write that succeeds asks nothing.
+    Asker asker;
+    int tries = 0;
+    EXPECT_TRUE(SaveOrAsk([&] { ++tries; return IoStatus::Success(); }, [] {}, {}, FailedWrite{}, asker));
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(asker.asked.empty());
+}
 
 // A Cancel that was not offered (a holiday write cannot be called off) is not a loss: the
 // write is tried again.

@@ -18,9 +18,8 @@
 // DataTreeNames_test holds one table with both answers for every name.
 class DataTreeNames {
 public:
-    // Reads a number from the start of `text` as sscanf's "%d" does: white space skipped, an
-    // optional sign, then decimal digits up to the first other character. False when no digit
-    // comes.
+    // Reads a number from the start of `text`: white space skipped, an optional sign, then
+    // decimal digits up to the first other character. False when no digit comes.
     static bool ReadNumber(std::string_view text, int* value);
 
     // Import and export. A year folder (level 0: 4 bytes, a number >= 1) or month folder

@@ -26,7 +26,7 @@ struct Placement {
 
     bool operator==(const Placement&) const = default;
 
-    // One read of the file, each key as GetPrivateProfileInt reads it. Missing file, section
+    // One read of the file, each key read as a number (GetPrivateProfileInt). Missing file, section
     // or key: that key's default. Values are taken as they are.
     static Placement Read(const std::string& path, const std::string& section);
     // The placement the window is shown with, which is also what a close writes back: a width

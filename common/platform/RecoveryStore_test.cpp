@@ -201,6 +201,42 @@ TEST_F(RecoveryStoreTest, ForeignAndCutShortFilesAreLeftOut) {
     EXPECT_EQ(TestDir::ReadBytes(folder + "/notes.txt"), "mine");
 }
 
+// A copy whose head is damaged anywhere is not offered: it could name the wrong day or file.
+TEST_F(RecoveryStoreTest, ACopyWithADamagedFieldIsNotOffered) {
+    const std::string data = m_dir / "Diary";
+    TestDir::WriteBytes(data + "/2001/03/15.pla", "on disk");
+    FileStamp loaded;
+    ASSERT_TRUE(GetFileStamp(data + "/2001/03/15.pla", &loaded).ok());
+    ASSERT_TRUE(WriteRecovery(data, "2001/03/15.pla", "typed", RecoveryBase::Of(loaded)).ok());
+    const auto entries = List(data);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string file = entries[0].file;
+    const std::string whole = TestDir::ReadBytes(file);
+    // Each damage replaces the first `from` by `to`.
+    const struct {
+        const char* name;
+        std::string from, to;
+    } damages[] = {
+        {"the magic line", "Videvuva recovery 2\n", "Videvuva recovery 9\n"},
+        {"a field name", "\nfile ", "\nfilE "},
+        {"a missing field", "\nbase ", "\nbasis "},
+        {"a letter in a length", "\ntext ", "\ntext x"},
+        {"a letter in the file's stamp", "\n" + std::to_string(loaded.id.device) + " ",
+         "\nx" + std::to_string(loaded.id.device).substr(1) + " "},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::string damaged = whole;
+        const std::size_t at = damaged.find(d.from);
+        ASSERT_NE(at, std::string::npos);
+        damaged.replace(at, d.from.size(), d.to);
+        TestDir::WriteBytes(file, damaged);
+        EXPECT_TRUE(List(data).empty());
+    }
+    TestDir::WriteBytes(file, whole);
+    EXPECT_EQ(List(data).size(), 1u);
+}
+
 // Copies written before copies recorded their file are still offered.
 TEST_F(RecoveryStoreTest, AFirstFormCopyIsStillRead) {
     ASSERT_TRUE(WriteRecovery("/d/Diary", "2001/03/15.pla", "x").ok());

@@ -2,11 +2,14 @@
 #include "res/diary/CToolbarIcon.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QIcon>
 #include <QPalette>
 
 #include <QSet>
 #include <QTest>
+
+#include <map>
 
 // The button images are the program's own artwork: each must load at the toolbar's size,
 // draw something, and differ from every other one.
@@ -37,6 +40,45 @@ private slots:
             seen.insert(bits);
         }
         QCOMPARE(count, 21);
+    }
+
+    // Each command's button shows its own picture: the pixels of every image, by command, as
+    // drawn. Two buttons whose images were swapped (in the table or in the files) fail here.
+    void eachCommandHasItsOwnPicture() {
+        const std::map<int, QByteArray> expected = {
+            {ID_VIEW_THREEYEAR, "00e606502d7923e2"},
+            {ID_SHIFT_PREV_YEAR, "84deb4ab33e46f3c"},
+            {ID_SHIFT_PREV_MONTH, "32bae5986b527b1b"},
+            {ID_SHIFT_NEXT_MONTH, "ed23391a578a9455"},
+            {ID_SHIFT_NEXT_YEAR, "1a7e980c17ec81f8"},
+            {ID_MOVE_TODAY, "73c701a44cab1e8f"},
+            {ID_MOVE_PREV_WEEK, "1d5ab2589adfb83f"},
+            {ID_MOVE_PREV_DAY, "7a939afc3b253c7c"},
+            {ID_MOVE_NEXT_DAY, "663f2483e805f943"},
+            {ID_MOVE_NEXT_WEEK, "af9285d30ce5dbd1"},
+            {ID_SEARCH_FIRST, "c0110a0f521c6f8c"},
+            {ID_SEARCH_FORWARD, "43cf1654dd388eb5"},
+            {ID_SEARCH_BACKWARD, "76a5201cb2c48c8e"},
+            {ID_SEARCH_LAST, "39469d4bd97c529d"},
+            {ID_SEARCH_TEXT, "d9037b39a6e20c94"},
+            {ID_JUMP_FIRST, "fb202ca113bac04c"},
+            {ID_JUMP_LAST, "99463d60d73a473c"},
+            {ID_JUMP_DATE, "a5d26393213c01cd"},
+            {ID_DATE_FIELD, "f63789aea33154fc"},
+            {ID_HOLIDAY_OR_HELP, "849191363d2eb407"},
+            {ID_FOCUS_CYCLE, "caf0ea5076460dbb"},
+        };
+        for (const ToolbarEntry& e : MainToolbar()) {
+            if (e.id == ID_SEPARATOR) continue;
+            const QImage image = CDiaryResources::Image(e.image).convertToFormat(QImage::Format_ARGB32);
+            QByteArray pixels;
+            for (int y = 0; y < image.height(); ++y)
+                pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+            const QByteArray hash = QCryptographicHash::hash(pixels, QCryptographicHash::Sha256).toHex().left(16);
+            const auto it = expected.find(e.id);
+            QVERIFY2(it != expected.end(), e.image);
+            QVERIFY2(it->second == hash, e.image);
+        }
     }
 
     // On the usual light face with black text the images are drawn as they are.

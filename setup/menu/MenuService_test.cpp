@@ -68,6 +68,11 @@ TEST(DesktopEntry, ValuesAndExecArgumentsAreEscaped) {
     EXPECT_FALSE(EscapeDesktopValue("bell\a", &out));
     EXPECT_FALSE(EscapeDesktopValue("\xff\xfe", &out));
     EXPECT_FALSE(EscapeDesktopValue("\xe6\x97", &out));  // a character cut short
+    // An Exec line: plain words as they are, every other argument quoted, an empty one too.
+    ASSERT_TRUE(ExecValue({"prog", ""}, &out));
+    EXPECT_EQ(out, "prog \"\"");
+    ASSERT_TRUE(ExecValue({"/opt/Videvuva/VIDEVUVA.EXE", "a b", "-x"}, &out));
+    EXPECT_EQ(out, "/opt/Videvuva/VIDEVUVA.EXE \"a b\" -x");
     EXPECT_EQ(DesktopFileId("Diary"), "Diary");
     EXPECT_EQ(DesktopFileId("a b"), "a_20b");
     EXPECT_EQ(DesktopFileId(std::string(100, 'x')).size(), 17u);

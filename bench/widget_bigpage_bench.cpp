@@ -10,7 +10,9 @@
 //            median of 100
 //   slowest  the slowest of those 100 (when the widest paragraph gets narrower, Qt measures
 //            every paragraph again, and makes a layout for each that has none yet)
-// Prints the medians and the ratios page edit / plain edit.
+// Prints the medians and the ratios page edit / plain edit, and for the slowest key the ratio of
+// each run's pair as well (min / median / max), against its aim: no more than 1.1x the plain
+// edit's slowest key, the same measuring of every paragraph being the least Qt does there.
 //
 //   widget_bigpage_bench [--runs=N] [--only=10M|100M|bad10M]
 //
@@ -295,6 +297,16 @@ int main(int argc, char** argv) {
         std::printf("%-8s %-6s %9.2fx %9.2fx %9.2fx %9.2fx %9.2fx   (page / plain, medians of %d runs)\n", c.name,
                     "ratio", ratio(&Result::show), ratio(&Result::addedMb), ratio(&Result::peakMb),
                     ratio(&Result::keyMs), ratio(&Result::slowestKeyMs), runs);
+        if (c.decodable) {
+            std::vector<double> pairs;
+            for (std::size_t i = 0; i < ours.size() && i < plain.size(); ++i)
+                if (plain[i].slowestKeyMs > 0) pairs.push_back(ours[i].slowestKeyMs / plain[i].slowestKeyMs);
+            std::sort(pairs.begin(), pairs.end());
+            if (!pairs.empty())
+                std::printf("%-8s slowest key, page / plain per run: %.2f / %.2f / %.2f (min / median / max; aim "
+                            "<= 1.1x)\n",
+                            c.name, pairs.front(), Median(pairs), pairs.back());
+        }
         std::fflush(stdout);
     }
     return ::chdir("/") == 0 ? 0 : 1;

@@ -15,7 +15,7 @@ done
 echo "== widget_follow_bench"
 build/bench/widget_follow_bench --runs=200 --idle-seconds=60
 echo "== search_bench"
-build/bench/search_bench
+build/bench/search_bench --cold
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
 echo "== transfer_bench"

@@ -56,6 +56,18 @@
 
 namespace {
 
+// The screens' areas for windows, the primary first.
+std::vector<ScreenArea> AvailableScreens() {
+    std::vector<ScreenArea> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && all.removeOne(primary)) all.prepend(primary);
+    for (const QScreen* screen : all) {
+        const QRect r = screen->availableGeometry();
+        screens.push_back({r.x(), r.y(), r.width(), r.height()});
+    }
+    return screens;
+}
+
 bool g_failNextLoad = false;
 
 constexpr int kToolBarHeight = 26;
@@ -122,14 +134,7 @@ bool CMainFrame::LoadFrame() {
     setFont(DiaryPGothicFont(9));
     // Any place and size that shows the window are taken as they are; others are mended here,
     // so that the close writes back what was shown.
-    std::vector<ScreenArea> screens;
-    QList<QScreen*> all = QGuiApplication::screens();
-    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && all.removeOne(primary)) all.prepend(primary);
-    for (const QScreen* screen : all) {
-        const QRect r = screen->availableGeometry();
-        screens.push_back({r.x(), r.y(), r.width(), r.height()});
-    }
-    m_placement = Placement::Read(PlacementPath(), g_strSection).OnScreens(screens);
+    m_placement = Placement::Read(PlacementPath(), g_strSection).OnScreens(AvailableScreens());
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
     setWindowIcon(CDiaryResources::ProgramIcon());
@@ -487,6 +492,19 @@ void CMainFrame::OnHelpFinder() {
         m_pHelpWnd = wnd.release();  // owned by the frame from now on
     }
     m_pHelpWnd->ShowContents();
+    if (!m_pHelpWnd->isVisible()) {
+        // Placed by the program, not the window manager, so that it is whole on this window's
+        // screen; its frame is taken to be as wide as this window's.
+        const QRect frame = frameGeometry();
+        const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                               frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+        const QSize size = m_pHelpWnd->size().grownBy(margins);
+        const ScreenArea r = PlaceWholeOnOwnersScreen({0, 0, size.width(), size.height()},
+                                                      {frame.x(), frame.y(), frame.width(), frame.height()},
+                                                      AvailableScreens());
+        m_pHelpWnd->resize(QSize(r.cx, r.cy).shrunkBy(margins));
+        m_pHelpWnd->move(r.x, r.y);
+    }
     m_pHelpWnd->show();
     m_pHelpWnd->raise();
     m_pHelpWnd->activateWindow();

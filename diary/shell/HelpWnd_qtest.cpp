@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -73,6 +74,23 @@ private slots:
         m_frame->CommandAction(ID_HOLIDAY_OR_HELP)->trigger();
         QVERIFY(help->isVisible());
         QCOMPARE(g_pageDates[1].holiday, 0);
+    }
+
+    // The help opens whole on the main window's screen, even over a main window low on it.
+    void theHelpOpensWholeOnTheMainWindowsScreen() {
+        QVERIFY(Start());
+        const QRect screen = m_frame->screen()->availableGeometry();
+        m_frame->move(screen.left(), screen.bottom() - 100);
+        KeyToFocus(Qt::Key_F11);
+        CHelpWnd* help = m_frame->HelpWnd();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY2(screen.contains(help->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(help->x()).arg(help->y()).arg(help->width()).arg(help->height())));
+        QCOMPARE(help->size(), QSize(760, 560).boundedTo(screen.size()));
+        // Centred over the main window it would pass the screen's bottom: it is moved up just
+        // as far as that takes.
+        QCOMPARE(help->frameGeometry().bottom(), screen.bottom());
     }
 
     // Every page is reached from the contents page by its links, and every link and every

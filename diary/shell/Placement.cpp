@@ -4,6 +4,7 @@
 #include "diary/pages/PaneKind.h"
 
 #include <algorithm>
+#include <climits>
 
 Placement Placement::Read(const std::string& path, const std::string& section) {
     const ProfileSection keys = ReadProfileSection(path, section);
@@ -36,22 +37,14 @@ int Clamp(long long v, long long low, long long high) {
     return static_cast<int>(std::max(low, std::min(v, high)));
 }
 
-}  // namespace
-
-Placement Placement::OnScreens(const std::vector<ScreenArea>& screens) const {
-    const Placement d;
-    Placement p = *this;
-    if (p.cx < 1) p.cx = d.cx;
-    if (p.cy < 1) p.cy = d.cy;
-    if (screens.empty() || std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) { return HoldsTopEdge(s, p); }))
-        return p;
-    // The screen it overlaps most; overlapping none, the one nearest to its centre.
+// The screen a rectangle overlaps most; overlapping none, the one nearest to its centre.
+const ScreenArea& ScreenOf(int x, int y, int cx, int cy, const std::vector<ScreenArea>& screens) {
     const ScreenArea* best = &screens.front();
     long long bestArea = 0;
     double bestDistance = -1;
-    const double midX = p.x + p.cx / 2.0, midY = p.y + p.cy / 2.0;
+    const double midX = x + cx / 2.0, midY = y + cy / 2.0;
     for (const ScreenArea& s : screens) {
-        const long long area = Overlap(p.x, p.cx, s.x, s.cx) * Overlap(p.y, p.cy, s.y, s.cy);
+        const long long area = Overlap(x, cx, s.x, s.cx) * Overlap(y, cy, s.y, s.cy);
         const double dx = midX - std::clamp(midX, double(s.x), double(s.x) + s.cx);
         const double dy = midY - std::clamp(midY, double(s.y), double(s.y) + s.cy);
         const double distance = dx * dx + dy * dy;
@@ -61,11 +54,38 @@ Placement Placement::OnScreens(const std::vector<ScreenArea>& screens) const {
             bestDistance = distance;
         }
     }
-    p.cx = std::min(p.cx, std::max(1, best->cx));
-    p.cy = std::min(p.cy, std::max(1, best->cy));
-    p.x = Clamp(p.x, best->x, static_cast<long long>(best->x) + best->cx - p.cx);
-    p.y = Clamp(p.y, best->y, static_cast<long long>(best->y) + best->cy - p.cy);
+    return *best;
+}
+
+// Cuts a rectangle to the screen's size and moves it, as little as it takes, onto the screen.
+void FitInto(const ScreenArea& s, int* x, int* y, int* cx, int* cy) {
+    *cx = std::min(*cx, std::max(1, s.cx));
+    *cy = std::min(*cy, std::max(1, s.cy));
+    *x = Clamp(*x, s.x, static_cast<long long>(s.x) + s.cx - *cx);
+    *y = Clamp(*y, s.y, static_cast<long long>(s.y) + s.cy - *cy);
+}
+
+}  // namespace
+
+Placement Placement::OnScreens(const std::vector<ScreenArea>& screens) const {
+    const Placement d;
+    Placement p = *this;
+    if (p.cx < 1) p.cx = d.cx;
+    if (p.cy < 1) p.cy = d.cy;
+    if (screens.empty() || std::any_of(screens.begin(), screens.end(), [&](const ScreenArea& s) { return HoldsTopEdge(s, p); }))
+        return p;
+    FitInto(ScreenOf(p.x, p.y, p.cx, p.cy, screens), &p.x, &p.y, &p.cx, &p.cy);
     return p;
+}
+
+ScreenArea PlaceWholeOnOwnersScreen(const ScreenArea& window, const ScreenArea& owner,
+                                    const std::vector<ScreenArea>& screens) {
+    ScreenArea r = window;
+    r.x = Clamp(owner.x + (static_cast<long long>(owner.cx) - window.cx) / 2, INT_MIN, INT_MAX);
+    r.y = Clamp(owner.y + (static_cast<long long>(owner.cy) - window.cy) / 2, INT_MIN, INT_MAX);
+    if (screens.empty()) return r;
+    FitInto(ScreenOf(owner.x, owner.y, owner.cx, owner.cy, screens), &r.x, &r.y, &r.cx, &r.cy);
+    return r;
 }
 
 IoStatus Placement::Write(const std::string& path, const std::string& section, bool reset) const {

@@ -42,5 +42,12 @@ struct Placement {
     [[nodiscard]] IoStatus Write(const std::string& path, const std::string& section, bool reset) const;
 };
 
+// Where a window of the program's own (the help) is shown for the main window `owner` (both
+// with their window manager's frames): centred over the owner, on the screen the owner
+// overlaps most (else the first), moved and, if it must be, cut so that it is whole on that
+// screen. Without screens, centred over the owner.
+ScreenArea PlaceWholeOnOwnersScreen(const ScreenArea& window, const ScreenArea& owner,
+                                    const std::vector<ScreenArea>& screens);
+
 // The settings file of the program: "Videvuva.ini" in the settings folder.
 std::string PlacementPath();

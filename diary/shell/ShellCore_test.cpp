@@ -274,6 +274,32 @@ TEST(Placement, TheWindowIsShownWithAUsableSizeOnAScreen) {
     }
 }
 
+// The help opens whole on the main window's screen: a 760 x 560 help over a main window low on a
+// 1024-pixel screen is moved up, not left partly below it.
+TEST(Placement, TheHelpIsWholeOnTheMainWindowsScreen) {
+    const std::vector<ScreenArea> two{{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}};
+    struct Case {
+        const char* name;
+        ScreenArea owner;
+        ScreenArea shown;
+    };
+    const ScreenArea help{0, 0, 760, 560};
+    const Case cases[] = {
+        {"centred over the main window", {100, 100, 960, 760}, {200, 200, 760, 560}},
+        {"low on the screen", {0, 600, 700, 400}, {0, 464, 760, 560}},
+        {"at the right edge of the first screen", {900, 0, 370, 300}, {520, 0, 760, 560}},
+        {"on the second screen", {2800, 900, 400, 300}, {2440, 520, 760, 560}},
+        {"mostly off every screen", {-2000, 100, 700, 479}, {0, 60, 760, 560}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenArea r = PlaceWholeOnOwnersScreen(help, c.owner, two);
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.cx, r.cy}), std::vector<int>({c.shown.x, c.shown.y, c.shown.cx, c.shown.cy}));
+    }
+    const ScreenArea big = PlaceWholeOnOwnersScreen({0, 0, 1600, 1200}, {10, 10, 300, 200}, two);
+    EXPECT_EQ(std::vector<int>({big.x, big.y, big.cx, big.cy}), std::vector<int>({0, 0, 1280, 1024}));
+}
+
 TEST(Placement, PathIsInTheSettingsFolder) {
     TestDir dir;
     dir.SetEnv("XDG_CONFIG_HOME", dir.Path());

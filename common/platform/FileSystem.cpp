@@ -19,6 +19,7 @@ std::atomic<int> g_writeFaultCode{0};
 std::atomic<std::size_t> g_writeFaultAfter{0};
 std::atomic<ReplaceStep> g_replaceFaultStep{ReplaceStep::None};
 std::atomic<int> g_replaceFaultCode{0};
+std::atomic<int> g_flushFaultCode{0};
 
 struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
@@ -356,6 +357,10 @@ void InjectWriteFaultForTesting(int code, std::size_t afterBytes) {
     g_writeFaultCode.store(code);
 }
 
+void InjectFlushFaultForTesting(int code) {
+    g_flushFaultCode.store(code);
+}
+
 void InjectReplaceFaultForTesting(ReplaceStep step, int code) {
     g_replaceFaultCode.store(code);
     g_replaceFaultStep.store(step);
@@ -394,7 +399,8 @@ IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
 IoStatus FlushFileSystem(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return IoStatus::Failure(errno, "open folder", path);
-    const int code = syncfs(fd) == 0 ? 0 : errno;
+    const int injected = g_flushFaultCode.exchange(0);
+    const int code = injected != 0 ? injected : syncfs(fd) == 0 ? 0 : errno;
     close(fd);
     return code == 0 ? IoStatus::Success() : IoStatus::Failure(code, "syncfs", path);
 }

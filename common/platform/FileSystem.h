@@ -70,6 +70,8 @@ void InjectWriteFaultForTesting(int code, std::size_t afterBytes = 0);
 // its rename(2) over the old one fails with `code`. ReplaceStep::None turns it off.
 enum class ReplaceStep { None, Fsync, Rename };
 void InjectReplaceFaultForTesting(ReplaceStep step, int code);
+// The same for the next FlushFileSystem: it fails with `code` at its step "syncfs".
+void InjectFlushFaultForTesting(int code);
 
 // Whether the folder `path` holds at least one folder (as ListDirectory counts them); reads the
 // listing only up to the first one.

@@ -128,6 +128,16 @@ StagedFile::~StagedFile() {
     Discard();
 }
 
+namespace {
+
+std::atomic<int> g_commitFailCode{0};
+
+}  // namespace
+
+void StagedFile::FailCommitsForTesting(int code) {
+    g_commitFailCode.store(code);
+}
+
 void StagedFile::FailWritesForTesting(int code, int nFilesFirst) {
     g_failAfter.store(nFilesFirst);
     g_failCode.store(code);
@@ -206,8 +216,9 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, i
 IoStatus StagedFile::Commit(int folderFd) {
     if (m_strTempName.empty()) return IoStatus::Success();
     // renameat replaces whatever has the name by then, a link too, and follows nothing.
-    if (renameat(folderFd, m_strTempName.c_str(), folderFd, m_strName.c_str()) != 0) {
-        const int code = errno;
+    const int injected = g_commitFailCode.load();
+    if (injected != 0 || renameat(folderFd, m_strTempName.c_str(), folderFd, m_strName.c_str()) != 0) {
+        const int code = injected != 0 ? injected : errno;
         Discard(folderFd);
         return IoStatus::Failure(code, "rename", m_strDst);
     }

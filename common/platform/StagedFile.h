@@ -44,6 +44,8 @@ public:
     // Tests: the next `nFilesFirst` stagings write normally, every later one fails to write with
     // `code` (ENOSPC: a disk that fills up); `code` 0 turns it off.
     static void FailWritesForTesting(int code, int nFilesFirst = 0);
+    // Tests: every later Commit fails to rename with `code`; 0 turns it off.
+    static void FailCommitsForTesting(int code);
 
 private:
     std::string m_strDst;

@@ -40,7 +40,11 @@ protected:
         fs::create_directories(m_dst);
         ASSERT_EQ(mkfifo((m_src + "/2001/03/17.dia").c_str(), 0644), 0);  // not a regular file
     }
-    void TearDown() override { StagedFile::FailWritesForTesting(0); }
+    void TearDown() override {
+        StagedFile::FailWritesForTesting(0);
+        StagedFile::FailCommitsForTesting(0);
+        InjectFlushFaultForTesting(0);
+    }
 
     static void Write(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
     static std::string Read(const std::string& path) { return TestDir::ReadBytes(path); }
@@ -66,6 +70,41 @@ protected:
     std::string m_src = m_dir / "data";
     std::string m_dst = m_dir / "backup";
 };
+
+// A copy that could not be put in place is a failure, never a file copied; a flush before the
+// renames that fails puts none of them in place.
+TEST_F(CopyTreeTest, AFailedRenameOrFirstFlushReplacesNothing) {
+    for (const char* fault : {"rename", "flush"}) {
+        SCOPED_TRACE(fault);
+        fs::remove_all(m_dst);
+        Write(m_dst + "/2001/03/15.pla", "old plans");
+        if (std::string(fault) == "rename")
+            StagedFile::FailCommitsForTesting(EIO);
+        else
+            InjectFlushFaultForTesting(EIO);
+        const CopyReport report = CopyTree(m_src, m_dst, 0);
+        StagedFile::FailCommitsForTesting(0);
+        EXPECT_EQ(report.nCopied, 0u);
+        EXPECT_EQ(report.nFailed, kCopiedFiles);
+        ASSERT_FALSE(report.failures.empty());
+        EXPECT_EQ(report.failures[0].code, EIO);
+        EXPECT_EQ(report.failures[0].step, std::string(fault) == "rename" ? "rename" : "syncfs");
+        EXPECT_EQ(Read(m_dst + "/2001/03/15.pla"), "old plans");
+        // Only the folders the copy made, no staged file left.
+        EXPECT_EQ(Tree(m_dst), "12ab/\n12ab/01/\n1999/\n2001/\n2001/03/\n2001/03/15.pla\n");
+    }
+}
+
+// A file where the destination's year folder should be fails once, for the year, not once for
+// each file below it.
+TEST_F(CopyTreeTest, AFileInPlaceOfTheYearFolderIsOneFailure) {
+    Write(m_dst + "/2001", "a file");
+    const CopyReport report = CopyTree(m_src, m_dst, 0);
+    EXPECT_EQ(report.nCopied, 1u);  // 12ab/01/01.pla
+    EXPECT_EQ(report.nFailed, 4u);  // 2001/03.hol and the three day files
+    ASSERT_EQ(report.failures.size(), 1u) << ReportReasons(report);
+    EXPECT_EQ(Read(m_dst + "/2001"), "a file");
+}
 
 TEST_F(CopyTreeTest, OnlyTheDataTreeIsCopied) {
     for (const std::string& dst : {m_dst, m_dir / "root/"}) {  // a drive's root ends with '/'

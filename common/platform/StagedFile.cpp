@@ -187,7 +187,9 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, i
     int fd = -1;
     do {
         tempName = "." + name + "." + TemporarySuffix();
-        fd = openat(folderFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A new file: the source's bits that 0666 and the umask allow, which the kernel applies.
+        fd = openat(folderFd, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    exists ? 0600 : source.st_mode & 0666);
     } while (fd < 0 && errno == EEXIST);
     if (fd < 0) return IoStatus::Failure(errno, "create", dst);
     Fd out(fd);
@@ -198,8 +200,8 @@ IoStatus StagedFile::Stage(const std::string& src, const std::string& srcRoot, i
         return IoStatus::Failure(code, step, dst);
     };
 
-    const mode_t permitted = exists ? old.st_mode & 0777 : 0666 & ~CurrentUmask();
-    if (fchmod(out.get(), source.st_mode & permitted) != 0) return fail(errno, "chmod");
+    // A replaced file: the source's bits that the old file had.
+    if (exists && fchmod(out.get(), source.st_mode & old.st_mode & 0777) != 0) return fail(errno, "chmod");
     if (const int fault = TakeWriteFault(); fault != 0) return fail(fault, "write");
     if (IoStatus status = CopyBytes(in.get(), out.get(), static_cast<std::size_t>(source.st_size), src, dst);
         !status.ok()) {

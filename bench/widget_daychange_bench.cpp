@@ -62,6 +62,7 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_nPaints;
+            if (!m_bByWidget) return false;
             const QObject* named = watched;
             while (named->objectName().isEmpty() && named->parent()) named = named->parent();
             ++m_byWidget[QStringLiteral("%1 in %2").arg(watched->metaObject()->className(), named->objectName())];
@@ -77,6 +78,8 @@ public:
     }
 
 private:
+    // Only on request: the tally costs more than the count, inside the timed change.
+    const bool m_bByWidget = std::getenv("VV_PAINTS_BY_WIDGET") != nullptr;
     QMap<QString, long> m_byWidget;
 
 private:

@@ -5,7 +5,8 @@ set -euo pipefail
 # qt6-translations-l10n: Qt's own Japanese texts (buttons, the edits' menus); libxcb-xkb-dev:
 # the keyboard's lock indicators under X; xvfb: the test of those runs an X server of its own.
 # fonts-ipafont-gothic: the diary's faces; fonts-noto-cjk: the faces used without them (the font
-# test runs the window without the IPA faces); libfontconfig-dev: the faces looked up by name.
+# test runs the window without the IPA faces); libfontconfig-dev: the faces looked up by name;
+# dpkg-dev, lintian, appstream, file: the Debian package is made and checked by a test.
 # poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
 # syncthing: the test of one diary on two devices runs two instances of it.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev

@@ -515,8 +515,12 @@ Placement CMainFrame::CurrentPlacement() const {
     const QRect r = normalGeometry();
     // normalGeometry() is the inside of the frame; the position kept is the frame's.
     const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    p.x = r.x() - frameOffset.x();
-    p.y = r.y() - frameOffset.y();
+    // A Wayland client is never told where its window is (Qt answers 0, 0): the stored place
+    // stays as it was.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        p.x = r.x() - frameOffset.x();
+        p.y = r.y() - frameOffset.y();
+    }
     p.cx = r.width();
     p.cy = r.height();
     if (m_bColumnsApplied) {

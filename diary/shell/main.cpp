@@ -1,6 +1,8 @@
 #include "common/platform/VersionStamp.h"
+#include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/shell/CDiaryApp.h"
 #include "diary/shell/CMainFrame.h"
+#include "diary/shell/MenuStart.h"
 #include "diary/shell/CPdfCommand.h"
 #include "diary/shell/PdfCommandLine.h"
 #include "diary/shell/TodayOverride.h"
@@ -82,6 +84,16 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         return app.exec();
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--from-menu") {
+        if (IoStatus entered = EnterMenuDataFolder(); !entered.ok()) {
+            MakeDiaryBox(QMessageBox::Critical, QStringLiteral("errorBox"),
+                         QStringLiteral("データフォルダーを開けないため、Videvuva を起動できません。\n%1")
+                             .arg(QString::fromStdString(entered.Message())),
+                         {QMessageBox::Ok}, nullptr)
+                ->exec();
+            return 1;
+        }
     }
     std::unique_ptr<FirstPaintReport> paintReport;
     if (report) {

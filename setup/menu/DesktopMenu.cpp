@@ -184,6 +184,20 @@ const std::vector<std::string>& DesktopMenu::IconFiles() {
     return files;
 }
 
+std::vector<std::string> DesktopMenu::InstalledIconFiles() const {
+    std::vector<std::string> files;
+    for (const std::string& file : IconFiles()) files.push_back(m_strDataHome + "/icons/hicolor/" + file);
+    return files;
+}
+
+std::vector<std::string> DesktopMenu::GroupFiles(const std::string& group) const {
+    std::vector<std::string> files;
+    for (const std::string& item : ReadItems(group)) files.push_back(m_strDataHome + "/applications/" + item);
+    files.push_back(DirectoryFile(group));
+    files.push_back(MenuFile(group));
+    return files;
+}
+
 IoStatus DesktopMenu::InstallIcons() const {
     if (m_strIconSource.empty()) return IoStatus::Success();
     for (const std::string& file : IconFiles()) {

@@ -39,6 +39,11 @@ public:
     // Adds an item for the file at `path` (absolute) to the current group.
     IoStatus AddItem(const std::string& path, const std::string& title);
 
+    // What the group consists of: its items' entries, its directory entry, its menu file.
+    std::vector<std::string> GroupFiles(const std::string& group) const;
+    // The icon theme files as installed into the user's icons.
+    std::vector<std::string> InstalledIconFiles() const;
+
     std::string MenuFile(const std::string& group) const;
     std::string DirectoryFile(const std::string& group) const;
     std::string ItemFile(const std::string& group, const std::string& title) const;

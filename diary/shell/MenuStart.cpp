@@ -1,0 +1,30 @@
+#include "diary/shell/MenuStart.h"
+
+#include "common/platform/FileSystem.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+std::string MenuDataFolder() {
+    if (const char* data = std::getenv("VIDEVUVA_DATA"); data && data[0] == '/') return data;
+    const char* homeVar = std::getenv("HOME");
+    std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    if (home == "/") home.clear();
+    return home + "/Videvuva/Diary";
+}
+
+IoStatus EnterMenuDataFolder() {
+    const std::string folder = MenuDataFolder();
+    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        if (IoStatus made = CreateFolder(folder.substr(0, slash)); !made.ok()) return made;
+        if (slash == std::string::npos) break;
+    }
+    if (chdir(folder.c_str()) != 0) return IoStatus::Failure(errno, "open", folder);
+    return IoStatus::Success();
+}

@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic fonts-noto-cjk libfontconfig-dev
           qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils
-          syncthing)
+          syncthing dpkg-dev lintian appstream file)
 
 missing=()
 for p in "${packages[@]}"; do

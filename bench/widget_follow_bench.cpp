@@ -11,6 +11,7 @@
 //              (/proc/slabinfo, when readable) and the program's own memory for them.
 //   widget_follow_bench [--runs=N] [--idle-seconds=S]
 #include "diary/calendar/CalDate.h"
+#include "testing/TestDay.h"
 #include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
@@ -46,12 +47,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // 30 years of month folders, a few pages in each.
 void MakeTree() {

@@ -8,6 +8,7 @@
 //
 //   print_bench [--runs=N]
 #include "common/platform/Cp932.h"
+#include "testing/TestDay.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/print/CPdfExport.h"
 #include "testing/TestDir.h"
@@ -39,12 +40,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 QString ReadPage(const CalDate& d, const char* ext) {
     char path[32];

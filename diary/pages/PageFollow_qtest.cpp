@@ -1,6 +1,7 @@
 // Pages that follow their files: a page view watching the data tree (CDataTreeWatcher) on the
 // offscreen platform, with files changed on disk as another device's sync tool changes them.
 #include "diary/calendar/CalendarModel.h"
+#include "testing/TestDay.h"
 #include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
@@ -20,12 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // As a sync tool puts a file in place: written beside it, then renamed over it.
 void Land(const std::string& path, const std::string& bytes) {

@@ -2,6 +2,7 @@
 // and pdffonts): every character of every page in order, the fonts embedded, a cancelled or
 // refused export leaving the old file alone.
 #include "common/platform/Cp932.h"
+#include "testing/TestDay.h"
 #include "testing/TestDir.h"
 #include "diary/print/CPdfExport.h"
 #include "diary/print/PrintPage.h"
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 std::string Cp932(const char* utf8) {
     std::string out;

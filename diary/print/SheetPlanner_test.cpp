@@ -1,4 +1,5 @@
 #include "diary/print/SheetPlanner.h"
+#include "testing/TestDay.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,6 @@
 #include <vector>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 std::string Iso(const CalDate& d) {
     char buf[16];

@@ -1,16 +1,11 @@
 #include "diary/search/SearchDriver.h"
+#include "testing/TestDay.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 TEST(SearchDriver, ARequestStartsAtThePageUsedLastOrAtAnEnd) {
     const CalDate pageDates[3] = {Day(2001, 3, 14), Day(2001, 3, 15), Day(2001, 3, 16)};

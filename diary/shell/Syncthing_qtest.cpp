@@ -7,6 +7,7 @@
 // page; both changing one page at once; a page arriving for a day that had none; both changing
 // one day while apart (a conflict copy).
 #include "common/platform/RecoveryStore.h"
+#include "testing/TestDay.h"
 #include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
@@ -32,12 +33,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // A port that is free now on 127.0.0.1.
 int FreePort() {

@@ -1,11 +1,14 @@
-// The help window's first open, against its floor in the same run: a bare QTextBrowser of the
-// help window's size and fonts that reads VIDEVUVA.HLP, cuts the "contents" topic out of it and
-// shows the same page (title heading over the body) with setHtml. Each round shows a new main
-// window (not timed), then opens its help as F11 does (the help command: a new CHelpWnd reading
-// the two help files beside the program, its contents page, placed, shown) and the floor in
-// turn, each from the command to the end of the page's first paint; a round before the first
-// warms up and is not counted. Run it on the offscreen platform (the default) and under a real
-// X server with a window manager (QT_QPA_PLATFORM=xcb with DISPLAY set).
+// The help window's first open, against floors in the same run: a bare QTextBrowser with the
+// help window's fonts that reads VIDEVUVA.HLP, cuts the "contents" topic out of it and shows the
+// same page (title heading over the body) with setHtml, once at the size of the help window's
+// page view (the floor of the aim: the same page at the same size, laid out and painted the
+// same way) and once at the size of the whole help window (a page wider than the help shows it,
+// for comparison). Each round shows a new main window (not timed), then opens the floors and its
+// help in turn, the help as F11 does (the help command: a new CHelpWnd reading the two help
+// files beside the program, its contents page, placed, shown), each from the command to the end
+// of the page's first paint. A round before the first warms up and is not counted. Run it on
+// the offscreen platform (the default) and under a real X server with a window manager
+// (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //   --rounds=N    rounds (default 15)
 //   --grab=FILE   also saves the last opened help window as a PNG image, to compare what it shows
 #include "common/platform/qt/DiaryFont.h"
@@ -165,11 +168,23 @@ int main(int argc, char** argv) {
     // The build puts the two help files beside this program, as beside the diary.
     const QString helpPath =
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName);
-    const QSize size = CHelpWnd().size();
-    std::printf("platform %s, %ld rounds, help window %dx%d\n", qPrintable(QGuiApplication::platformName()), rounds,
-                size.width(), size.height());
+    // The sizes the help gives its window and its page view, from an opening that is not counted.
+    QSize windowSize, pageSize;
+    {
+        std::unique_ptr<CMainFrame> frame = MakeShownFrame();
+        bool painted = false;
+        if (frame) RunProgram(frame.get(), &painted);
+        if (!painted) {
+            std::fprintf(stderr, "the help did not open\n");
+            return 1;
+        }
+        windowSize = frame->HelpWnd()->size();
+        pageSize = frame->HelpWnd()->Browser()->size();
+    }
+    std::printf("platform %s, %ld rounds, help window %dx%d, page %dx%d\n", qPrintable(QGuiApplication::platformName()),
+                rounds, windowSize.width(), windowSize.height(), pageSize.width(), pageSize.height());
 
-    std::vector<double> program, floor, ratio;
+    std::vector<double> program, floor, wideFloor, ratio, wideRatio;
     // Round 0 warms up (the fonts, Qt's own first-use work) and is not counted.
     for (long r = 0; r <= rounds; ++r) {
         std::unique_ptr<CMainFrame> frame = MakeShownFrame();
@@ -177,10 +192,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }
-        bool p1 = false, p2 = false;
-        const double f = RunFloor(helpPath, size, &p1);
+        bool p1 = false, p2 = false, p3 = false;
+        const double f = RunFloor(helpPath, pageSize, &p1);
+        const double w = RunFloor(helpPath, windowSize, &p3);
         const double p = RunProgram(frame.get(), &p2);
-        if (!p1 || !p2) {
+        if (!p1 || !p2 || !p3) {
             std::fprintf(stderr, "a window did not paint\n");
             return 1;
         }
@@ -193,13 +209,18 @@ int main(int argc, char** argv) {
         frame.reset();
         if (r == 0) continue;
         floor.push_back(f);
+        wideFloor.push_back(w);
         program.push_back(p);
         ratio.push_back(p / f);
+        wideRatio.push_back(p / w);
     }
-    const Spread f = SpreadOf(floor), p = SpreadOf(program), q = SpreadOf(ratio);
+    const Spread f = SpreadOf(floor), w = SpreadOf(wideFloor), p = SpreadOf(program), q = SpreadOf(ratio),
+                 v = SpreadOf(wideRatio);
     std::printf("Help/FirstOpen  floor %.2f / %.2f / %.2f ms  program %.2f / %.2f / %.2f ms  "
                 "ratio %.2f / %.2f / %.2f (min / median / max; aim <= 1.2)\n",
                 f.min * 1e3, f.median * 1e3, f.max * 1e3, p.min * 1e3, p.median * 1e3, p.max * 1e3, q.min, q.median,
                 q.max);
+    std::printf("  against the page at the window's size: floor %.2f / %.2f / %.2f ms  ratio %.2f / %.2f / %.2f\n",
+                w.min * 1e3, w.median * 1e3, w.max * 1e3, v.min, v.median, v.max);
     return 0;
 }

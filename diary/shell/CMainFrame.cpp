@@ -200,6 +200,12 @@ bool CMainFrame::CreateClient() {
     connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
     plans->SetWatcher(watcher);
     diary->SetWatcher(watcher);
+    // After the plans view, which takes a sync tool's conflict copy of a holiday file first.
+    connect(watcher, &CDataTreeWatcher::foldersChanged, cals, [cals](const QStringList& folders) {
+        std::vector<std::string> names;
+        for (const QString& folder : folders) names.push_back(folder.toStdString());
+        cals->model().FollowHolidayFiles(names);
+    });
     watcher->Start();
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 

@@ -134,8 +134,8 @@ private slots:
         int bothWays[2] = {};  // the rules' answers where the patterns could not tell
         const auto check = [&](const char* what) {
             const QTextBlock block = doc->firstBlock();
-            const bool expected = HasLongRun(block.text());
             const QString text = block.text();
+            const bool expected = HasLongRun(text);
             const LongRun verdict = FindLongRun(
                 {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())},
                 CPageLayout::kLongRun);

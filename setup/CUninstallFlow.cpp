@@ -38,7 +38,7 @@ int CUninstallFlow::Run() {
         return 0;
     }
     MessageBox(CSetupResources::Text(kMsgUninstallDone), QMessageBox::Information, false,
-               CSetupResources::Text(kMsgUninstallRemoved), removed.join(u'\n'));
+               Fill(kMsgUninstallRemoved, std::to_string(removed.size())), removed.join(u'\n'));
     return 0;
 }
 
@@ -47,6 +47,9 @@ int CUninstallFlow::MessageBox(const QString& text, int icon, bool okCancel, con
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), CSetupResources::Text(kSetupCaption), text,
                     okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     box.setObjectName(QStringLiteral("setupMessage"));
+    box.setWindowIcon(CSetupResources::Icon());
+    // Wide enough for a path a line in the list of what was removed.
+    box.setStyleSheet(QStringLiteral("QTextEdit { min-width: 36em; }"));
     if (!detail.isEmpty()) box.setInformativeText(detail);
     if (!list.isEmpty()) box.setDetailedText(list);
     return box.exec();

@@ -64,7 +64,7 @@ const char* const kMsgUninstallConfirm =
 const char* const kMsgUninstallNothing = "%s には，アンインストールするものがありません．";
 const char* const kMsgUninstallDone = "アンインストールが終了しました．";
 const char* const kMsgUninstallFailed = "アンインストールに失敗しました．もう一度アンインストールして下さい．";
-const char* const kMsgUninstallRemoved = "削除したもの:";
+const char* const kMsgUninstallRemoved = "%s 個のファイルとフォルダを削除しました．";
 const char* const kMsgHelp =
     "Videvuva をインストールします．\n\n"
     "サブフォルダ: Videvuva を入れるフォルダの名前です．このフォルダが日記のデータフォルダにもなります．\n"

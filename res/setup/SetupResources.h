@@ -58,7 +58,7 @@ extern const char* const kMsgUninstallConfirm;
 extern const char* const kMsgUninstallNothing;
 extern const char* const kMsgUninstallDone;
 extern const char* const kMsgUninstallFailed;
-extern const char* const kMsgUninstallRemoved;  // heads the list of what was removed
+extern const char* const kMsgUninstallRemoved;  // %s: how many files and folders were removed
 
 // Why a file was not installed, from the installation's result bits (the first reason that
 // applies); empty when the bits give none.

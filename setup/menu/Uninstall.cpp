@@ -81,7 +81,12 @@ UninstallResult Uninstall(std::string installFolder, const DesktopMenu& menu, co
                                            menu.MenuFile(group)};
     for (const std::string& file : menu.GroupFiles(group))
         if (std::find(last.begin(), last.end(), file) == last.end()) RemoveFile(file, &result);
-    for (const std::string& file : menu.InstalledIconFiles()) RemoveFile(file, &result);
+    for (const std::string& file : menu.InstalledIconFiles()) {
+        RemoveFile(file, &result);
+        // Its SIZE/apps folders when nothing else is in them; the theme's own folder stays.
+        const std::string apps = file.substr(0, file.rfind('/'));
+        if (RemoveEmptyFolder(apps, &result)) RemoveEmptyFolder(apps.substr(0, apps.rfind('/')), &result);
+    }
     if (!result.failures.empty()) return result;
     for (const std::string& file : last) RemoveFile(file, &result);
     RemoveFile(installFolder + "/" + g_uninstallFile.fileName, &result);

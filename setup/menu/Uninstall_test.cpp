@@ -85,10 +85,13 @@ TEST_F(UninstallTest, RemovesWhatTheInstallationWroteAndKeepsTheDiary) {
     EXPECT_TRUE(result.failures.empty());
     std::vector<std::string> expected = InstalledFiles();
     for (const std::string& f : GroupFiles()) expected.push_back(f);
-    for (const std::string& f : m_menu.InstalledIconFiles()) expected.push_back(f);
+    for (const std::string& f : m_menu.InstalledIconFiles()) {
+        const std::string apps = f.substr(0, f.rfind('/'));
+        for (const std::string& g : {f, apps + "/", apps.substr(0, apps.rfind('/')) + "/"}) expected.push_back(g);
+    }
     expected.push_back(m_lock);
     for (const std::string& f : expected) {
-        EXPECT_FALSE(Exists(f)) << f;
+        EXPECT_FALSE(Exists(f.back() == '/' ? f.substr(0, f.size() - 1) : f)) << f;
         EXPECT_LT(IndexOf(result.removed, f), result.removed.size()) << f;
     }
     EXPECT_EQ(result.removed.size(), expected.size());
@@ -106,6 +109,7 @@ TEST_F(UninstallTest, RemovesWhatTheInstallationWroteAndKeepsTheDiary) {
     EXPECT_EQ(TestDir::ReadBytes(m_install + "/2026/12.hol"), "20\r\n");
     EXPECT_EQ(TestDir::ReadBytes(m_install + "/notes.txt"), "mine");
     EXPECT_TRUE(Exists(m_dir / "data/applications/other.desktop"));
+    EXPECT_TRUE(Exists(m_dir / "data/icons/hicolor"));
     EXPECT_EQ(GetPrivateProfileInt(m_settings, "Diary", "w0", 0), 150);
     EXPECT_EQ(RecordedStartFolder(), m_install);
 }

@@ -3,7 +3,8 @@
 // same page (title heading over the body) with setHtml, once at the size of the help window's
 // page view (the floor of the aim: the same page at the same size, laid out and painted the
 // same way) and once at the size of the whole help window (a page wider than the help shows it,
-// for comparison). Each round shows a new main window (not timed), then opens the floors and its
+// for comparison); and, to tell the help's own work from Qt's, a window of plain Qt widgets like
+// the help's (tool bar, contents tree, page in a splitter). Each round shows a new main window (not timed), then opens the floors and its
 // help in turn, the help as F11 does (the help command: a new CHelpWnd reading the two help
 // files beside the program, its contents page, placed, shown), each from the command to the end
 // of the page's first paint. A round before the first warms up and is not counted. Run it on
@@ -92,6 +93,15 @@ QString FloorPage(const QByteArray& help, const char* id) {
            QStringLiteral("</body></html>\n");
 }
 
+QByteArray ReadOrExit(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
 // Runs the event loop until a page painted, or a minute on a machine that never paints.
 bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     if (!end.painted) {
@@ -127,12 +137,7 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     view.setFont(DiaryPGothicFont(9));
     view.document()->setDefaultFont(DiaryPGothicFont(10));
     view.resize(size);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    view.setHtml(FloorPage(file.readAll(), HelpFile::kContentsTopic));
+    view.setHtml(FloorPage(ReadOrExit(path), HelpFile::kContentsTopic));
     view.show();
     *painted = WaitForPaint(&loop, end);
     const Clock::time_point t1 = Clock::now();
@@ -165,14 +170,8 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(splitter, 1);
-    QFile help(dir + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName));
-    QFile contents(dir + QLatin1Char('/') + QLatin1String(HelpFile::kContentsName));
-    if (!help.open(QIODevice::ReadOnly) || !contents.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read the help files\n");
-        std::exit(1);
-    }
     std::vector<QTreeWidgetItem*> parents;
-    for (const QByteArray& line : contents.readAll().split('\n')) {
+    for (const QByteArray& line : ReadOrExit(dir + QLatin1Char('/') + QLatin1String(HelpFile::kContentsName)).split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
         if (words.size() < 3 || words[0].size() != 1 || words[0][0] < '1' || words[0][0] > '3') continue;
         parents.resize(static_cast<std::size_t>(words[0][0] - '1'));
@@ -181,7 +180,8 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
         parents.push_back(item);
     }
     tree->expandAll();
-    view->setHtml(FloorPage(help.readAll(), HelpFile::kContentsTopic));
+    view->setHtml(FloorPage(ReadOrExit(dir + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName)),
+                            HelpFile::kContentsTopic));
     window.show();
     *painted = WaitForPaint(&loop, end);
     const Clock::time_point t1 = Clock::now();

@@ -4,12 +4,12 @@
 // page view (the floor of the aim: the same page at the same size, laid out and painted the
 // same way) and once at the size of the whole help window (a page wider than the help shows it,
 // for comparison); and, to tell the help's own work from Qt's, a window of plain Qt widgets like
-// the help's (tool bar, contents tree, page in a splitter). Each round shows a new main window (not timed), then opens the floors and its
-// help in turn, the help as F11 does (the help command: a new CHelpWnd reading the two help
-// files beside the program, its contents page, placed, shown), each from the command to the end
-// of the page's first paint. A round before the first warms up and is not counted. Run it on
-// the offscreen platform (the default) and under a real X server with a window manager
-// (QT_QPA_PLATFORM=xcb with DISPLAY set).
+// the help's (tool bar, contents tree, page in a splitter). Each round shows a new main window
+// (not timed), then opens the floors and its help in turn, the help as F11 does (the help
+// command: a new CHelpWnd reading the two help files beside the program, its contents page,
+// placed, shown), each from the command to the end of the page's first paint. A round before
+// the first warms up and is not counted. Run it on the offscreen platform (the default) and
+// under a real X server with a window manager (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //   --rounds=N    rounds (default 15)
 //   --grab=FILE   also saves the last opened help window as a PNG image, to compare what it shows
 #include "common/platform/qt/DiaryFont.h"

@@ -20,6 +20,7 @@
 #include "diary/search/SearchDriver.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CMenuItemAccessible.h"
 #include "diary/shell/CPrintCommand.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/CommandRouter.h"
@@ -29,6 +30,7 @@
 #include "res/diary/CDiaryResources.h"
 #include "res/diary/CToolbarIcon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -101,6 +103,8 @@ const char* EditSlotOf(int id) {
 
 CMainFrame::CMainFrame() {
     setObjectName(QStringLiteral("mainFrame"));
+    static const bool menuItemsNamed = (QAccessible::installFactory(&CMenuItemAccessible::Factory), true);
+    (void)menuItemsNamed;
 }
 
 CMainFrame::~CMainFrame() {
@@ -200,6 +204,12 @@ bool CMainFrame::CreateClient() {
     connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
     plans->SetWatcher(watcher);
     diary->SetWatcher(watcher);
+    // After the plans view, which takes a sync tool's conflict copy of a holiday file first.
+    connect(watcher, &CDataTreeWatcher::foldersChanged, cals, [cals](const QStringList& folders) {
+        std::vector<std::string> names;
+        for (const QString& folder : folders) names.push_back(folder.toStdString());
+        cals->model().FollowHolidayFiles(names);
+    });
     watcher->Start();
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 

@@ -1,5 +1,7 @@
 #include "common/platform/qt/LockIndicators.h"
 
+#include "common/platform/qt/XcbAtom.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -17,14 +19,6 @@ namespace {
 // The indicators' names in the XKB keymaps, in the order of LockIndicators::Indicator.
 constexpr const char* kNames[] = {"Kana", "Caps Lock", "Num Lock", "Scroll Lock"};
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 }  // namespace
 
 LockIndicators::LockIndicators(QObject* parent) : QObject(parent) {
@@ -37,7 +31,7 @@ LockIndicators::LockIndicators(QObject* parent) : QObject(parent) {
     if (xkb == nullptr || !xkb->present) return;
 
     for (int i = 0; i < kCount; ++i) {
-        const xcb_atom_t name = Atom(c, kNames[i]);
+        const xcb_atom_t name = XcbAtom(c, kNames[i]);
         if (name == XCB_ATOM_NONE) continue;
         xcb_xkb_get_named_indicator_reply_t* reply = xcb_xkb_get_named_indicator_reply(
             c,

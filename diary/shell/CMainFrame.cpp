@@ -151,6 +151,15 @@ bool CMainFrame::LoadFrame() {
     // The stored size holds however small: the bars and panes are cut off, not the window
     // widened to fit them.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    // A face taller than the one the window is laid out for needs a taller window for the
+    // calendar's three grids: without a stored height (or at the Shift reset) the window grows
+    // by what the calendar lacks at the default height.
+    m_defaults = Placement::DefaultsFor(CalendarShortfall());
+    if (m_defaults != Placement()) {
+        m_placement = Placement::Read(PlacementPath(), g_strSection, m_defaults).OnScreens(AvailableScreens(), m_defaults);
+        move(m_placement.x, m_placement.y);
+    }
+    resize(m_placement.cx, m_placement.cy);
 
     m_font = DiaryGothicFont(9);
     m_wndDateEdit->setFont(m_font);
@@ -166,6 +175,15 @@ bool CMainFrame::LoadFrame() {
     SetDateField(&g_selDate);
     UpdateEditCommands();
     return true;
+}
+
+int CMainFrame::CalendarShortfall() {
+    // The bars' and the menu's heights as laid out at the default height; the calendar is as
+    // high as the panes.
+    resize(width(), Placement().cy);
+    layout()->activate();
+    const int bars = height() - m_wndSplitter->height();
+    return m_pCalsView->sizeHint().height() - (Placement().cy - bars);
 }
 
 bool CMainFrame::CreateClient() {
@@ -552,7 +570,7 @@ bool CMainFrame::SaveState(bool bClear) {
     const Placement placement = CurrentPlacement();
     if (m_pCalsView && !m_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.
-    (void)placement.Write(PlacementPath(), g_strSection, reset);
+    (void)placement.Write(PlacementPath(), g_strSection, reset, m_defaults);
     if (bClear) m_bStateSaved = true;
     return true;
 }

@@ -17,6 +17,7 @@ void CDataTreeWatcher::Start() {
     m_notifier = new QSocketNotifier(m_watch.Descriptor(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CDataTreeWatcher::OnReadable);
     NoteLimit();
+    emit started();
 }
 
 void CDataTreeWatcher::NoteLimit() {

@@ -19,6 +19,7 @@ public:
     explicit CDataTreeWatcher(std::string dataFolder, QObject* parent = nullptr);
 
     // Opens the watch; says once on statusMessage when the tree cannot be watched (whole).
+    // Then `started`: what changed before is not reported, so the followers look again.
     void Start();
     DataTreeWatch& watch() { return m_watch; }
     const std::string& dataFolder() const { return m_strFolder; }
@@ -26,6 +27,7 @@ public:
 signals:
     // The folders ("." , "yyyy", "yyyy/mm") in which something changed, each once.
     void foldersChanged(const QStringList& folders);
+    void started();
     void statusMessage(const QString& text);
 
 private:

@@ -57,6 +57,12 @@ void CMemsView::SetKind(int nKind) {
 void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
     m_pWatcher = watcher;
     connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
+    // The rows shown before the watch began: their folders are watched now, and their files,
+    // which may have changed in between, are looked at again.
+    connect(watcher, &CDataTreeWatcher::started, this, [this] {
+        WatchShownDays();
+        OnFoldersChanged({QStringLiteral(".")});
+    });
 }
 
 void CMemsView::WatchShownDays() {

@@ -1,5 +1,7 @@
 #include "res/diary/CDiaryResources.h"
 
+#include <QImageReader>
+#include <QPixmap>
 #include <QtGlobal>
 
 static void InitDiaryQrc() {
@@ -54,15 +56,22 @@ QKeySequence CDiaryResources::KeySequence(const Accelerator& a) {
 
 QImage CDiaryResources::Image(const char* path) {
     Init();
-    return QImage(QString::fromUtf8(path));
+    // Read in the format its name gives, by Qt's own reader: a reader that may guess asks every
+    // image plugin first, and so loads each of them with the libraries it needs.
+    const QString name = QString::fromUtf8(path);
+    QImageReader reader(name, name.mid(name.lastIndexOf(u'.') + 1).toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QIcon CDiaryResources::ProgramIcon() {
-    Init();
     // The program's own 32 x 32 image, and the icon theme entry's other sizes for task bars,
     // docks and window switchers.
-    QIcon icon(QString::fromUtf8(kProgramIcon));
-    for (int size : {16, 24, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size), QSize(size, size));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(Image(kProgramIcon)));
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        const QByteArray path = QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size).toUtf8();
+        icon.addPixmap(QPixmap::fromImage(Image(path.constData())));
+    }
     return icon;
 }

@@ -1,8 +1,12 @@
 #include "res/diary/CDiaryResources.h"
 
+#include "res/diary/EmbeddedImage.h"
+
 #include <QImageReader>
 #include <QPixmap>
 #include <QtGlobal>
+
+#include <cstring>
 
 static void InitDiaryQrc() {
     Q_INIT_RESOURCE(diary);
@@ -55,6 +59,12 @@ QKeySequence CDiaryResources::KeySequence(const Accelerator& a) {
 }
 
 QImage CDiaryResources::Image(const char* path) {
+    for (std::size_t i = 0; i < kEmbeddedImageCount; ++i) {
+        const EmbeddedImage& e = kEmbeddedImages[i];
+        if (std::strcmp(e.path, path) == 0)
+            return QImage(reinterpret_cast<const uchar*>(e.pixels), e.width, e.height, e.width * 4,
+                          QImage::Format_ARGB32);
+    }
     Init();
     // Read in the format its name gives, by Qt's own reader: a reader that may guess asks every
     // image plugin first, and so loads each of them with the libraries it needs.

@@ -1,6 +1,7 @@
 #include "common/platform/InstanceLock.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/LockedFile.h"
 #include "common/platform/MbString.h"
 
 #include <fcntl.h>
@@ -96,31 +97,29 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
         return Result::Failed;
     }
     const std::string path = folder + "/" + LockFileName(name);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        m_status = IoStatus::Failure(errno, "open", path);
+    int fd = -1;
+    if (IoStatus locked = LockFileAt(path, false, &fd); !locked.ok()) {
+        if (locked.code == EWOULDBLOCK) return Result::HeldElsewhere;
+        m_status = locked;
         return Result::Failed;
     }
-    int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
-        const int code = errno;
-        close(fd);
-        if (code == EWOULDBLOCK) return Result::HeldElsewhere;
-        m_status = IoStatus::Failure(code, "lock", path);
-        return Result::Failed;
-    }
+    m_strPath = path;
     m_fd = fd;
     return Result::Acquired;
 }
 
 void InstanceLock::Release() {
     if (m_fd < 0) return;
-    // The file stays: removing it would let a third copy lock a new file while a second one
-    // still holds the old.
+    // The file stays: it is removed only by RemoveLockFile, on purpose.
     close(m_fd);
     m_fd = -1;
+    m_strPath.clear();
+}
+
+IoStatus InstanceLock::RemoveLockFile(bool* removed) {
+    if (removed) *removed = false;
+    if (m_fd < 0) return IoStatus::Failure(EBADF, "unlink", m_strPath);
+    return RemoveHeldLockFile(m_strPath, m_fd, removed);
 }
 
 bool InstanceLock::IsHeld(const std::string& name) {

@@ -1,5 +1,7 @@
 #include "diary/calendar/CalendarModel.h"
 
+#include <cstdio>
+
 namespace {
 
 // Written here alone; the rest of the program reads them through the const views below.
@@ -177,6 +179,41 @@ void CalendarModel::OnDaySelected(int grid, int dayNumber, const CaretTarget& ca
 void CalendarModel::OnHolidayChanged() {
     RefreshHolidayFlags();
     m_pages.RepaintCaptions(s_pageDates, s_today);
+}
+
+void CalendarModel::FollowHolidayFiles(const std::vector<std::string>& folders) {
+    const auto touched = [&](int year) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", year);
+        for (const std::string& folder : folders) {
+            if (folder == "." || folder == name) return true;
+        }
+        return false;
+    };
+    bool any = false;
+    bool changed = false;
+    for (int grid = 0; grid < kGrids; ++grid) {
+        if (s_gridDates[grid].year == 0 || !touched(s_gridDates[grid].year)) continue;
+        any = true;
+        // Marks not yet written go first, so that reading the file again keeps them.
+        SaveHolidays(grid);
+        const uint32_t before = m_holidays[grid].marks();
+        m_holidays[grid].LoadHolidays(s_gridDates[grid]);
+        if (m_holidays[grid].marks() == before) continue;
+        m_layouts[grid].SetMarks(m_holidays[grid]);
+        m_sink.GridChanged(grid);
+        changed = true;
+    }
+    // A page row may show a day of a month no grid shows (the day before the first grid's 1st).
+    int flags[3];
+    for (int i = 0; i < 3; ++i) {
+        flags[i] = s_pageDates[i].holiday;
+        any = any || (s_pageDates[i].year != 0 && touched(s_pageDates[i].year));
+    }
+    if (!any) return;
+    RefreshHolidayFlags();
+    for (int i = 0; i < 3; ++i) changed = changed || flags[i] != s_pageDates[i].holiday;
+    if (changed) m_pages.RepaintCaptions(s_pageDates, s_today);
 }
 
 void CalendarModel::Refresh(int grid) {

@@ -7,6 +7,9 @@
 #include "diary/calendar/MonthLayout.h"
 #include "diary/calendar/SaveRule.h"
 
+#include <string>
+#include <vector>
+
 // The program-wide dates. The calendar model alone changes them; everyone else reads them
 // through these const views. Zero (invalid) until the first ShowDate.
 extern const CalDate& g_selDate;          // the selected day
@@ -48,6 +51,11 @@ public:
     bool Move(bool backward, MoveKind kind);
     // The selected day's holiday mark, when its month is on screen.
     void ToggleHoliday();
+    // Holiday files changed outside (a sync tool, another copy of the program): the grids whose
+    // year folder, which holds their files, is among `folders` ("." for the data folder, "yyyy",
+    // "yyyy/mm") read their marks again; the captions are repainted when a mark or a page row's
+    // holiday flag changed.
+    void FollowHolidayFiles(const std::vector<std::string>& folders);
     // Pending holiday marks, then both page views' pages. false: the user chose to stay.
     bool SaveAll(bool bClear);
     // A left click at (x, y) in grid `grid`: a day selects it, with Ctrl toggles its holiday

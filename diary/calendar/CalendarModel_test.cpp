@@ -579,6 +579,43 @@ TEST_F(CalendarModelTest, CtrlClickAndTheHolidayCommandWriteTheFileAtOnce) {
     EXPECT_TRUE(m_sink.failures.empty());
 }
 
+TEST_F(CalendarModelTest, HolidayFilesWrittenElsewhereAreFollowed) {
+    const CalDate date = Date(2001, 3, 16);
+    ASSERT_TRUE(m_model.ShowDate(&date));
+    ASSERT_EQ(0, g_pageDates[1].holiday);
+    ASSERT_EQ(1, m_model.layout(1).cell(3).useColour);  // Sunday the 4th, no file yet
+    ASSERT_TRUE(CreateFolder("2001").ok());
+    ASSERT_TRUE(ReplaceFileAtomically("2001/03.hol", "16\r\n").ok());
+    m_sink.gridsChanged.clear();
+    const int repaints = m_sink.captionRepaints;
+
+    // Another year's folder, or a month folder of this one, holds no file of these grids.
+    m_model.FollowHolidayFiles({"2002", "2001/03"});
+    EXPECT_TRUE(m_sink.gridsChanged.empty());
+    EXPECT_EQ(repaints, m_sink.captionRepaints);
+    EXPECT_EQ(1, m_model.layout(1).cell(3).useColour);
+
+    // March reads its file again; February and April, still without files, change nothing.
+    m_model.FollowHolidayFiles({"2001"});
+    EXPECT_EQ(std::vector<int>{1}, m_sink.gridsChanged);
+    EXPECT_EQ(1, m_model.layout(1).cell(15).useColour);
+    EXPECT_EQ(0, m_model.layout(1).cell(3).useColour);
+    EXPECT_EQ(1, g_pageDates[1].holiday);
+    EXPECT_EQ(repaints + 1, m_sink.captionRepaints);
+    EXPECT_EQ("16\r\n", ReadText("2001/03.hol"));  // only read
+
+    // Nothing changed since: nothing is painted again. The data folder names every year.
+    m_model.FollowHolidayFiles({"."});
+    EXPECT_EQ(std::vector<int>{1}, m_sink.gridsChanged);
+    EXPECT_EQ(repaints + 1, m_sink.captionRepaints);
+    ASSERT_TRUE(ReplaceFileAtomically("2001/03.hol", "").ok());
+    m_model.FollowHolidayFiles({"."});
+    EXPECT_EQ((std::vector<int>{1, 1}), m_sink.gridsChanged);
+    EXPECT_EQ(0, m_model.layout(1).cell(15).useColour);
+    EXPECT_EQ(0, g_pageDates[1].holiday);
+    EXPECT_TRUE(m_sink.failures.empty());
+}
+
 TEST_F(CalendarModelTest, HolidayMarksOfSeptember1752) {
     const CalDate date = Date(1752, 9, 14);
     ASSERT_TRUE(m_model.ShowDate(&date));

@@ -1,4 +1,5 @@
 #include "diary/calendar/SaveRule.h"
+#include "testing/TestDay.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,6 @@
 #include <vector>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // Answers from a script and keeps what it was asked.
 struct Asker : SaveAsker {

@@ -18,6 +18,8 @@ void CDataTreeWatcher::Start() {
     connect(m_notifier, &QSocketNotifier::activated, this, &CDataTreeWatcher::OnReadable);
     NoteLimit();
     emit started();
+    // What changed before the watch began was not seen: the followers look at everything again.
+    emit foldersChanged({QStringLiteral(".")});
 }
 
 void CDataTreeWatcher::NoteLimit() {

@@ -19,7 +19,8 @@ public:
     explicit CDataTreeWatcher(std::string dataFolder, QObject* parent = nullptr);
 
     // Opens the watch; says once on statusMessage when the tree cannot be watched (whole).
-    // Then `started`: what changed before is not reported, so the followers look again.
+    // Then `started`, and a change of the data folder itself ("." on foldersChanged): what
+    // changed before the watch began was not seen.
     void Start();
     DataTreeWatch& watch() { return m_watch; }
     const std::string& dataFolder() const { return m_strFolder; }

@@ -4,6 +4,7 @@
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/PaneKind.h"
+#include "testing/TestDay.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,12 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 bool IsRedInk(QRgb c) {
     return qRed(c) > 150 && qRed(c) - qGreen(c) > 80 && qRed(c) - qBlue(c) > 80;

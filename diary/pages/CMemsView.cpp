@@ -57,12 +57,8 @@ void CMemsView::SetKind(int nKind) {
 void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
     m_pWatcher = watcher;
     connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
-    // The rows shown before the watch began: their folders are watched now, and their files,
-    // which may have changed in between, are looked at again.
-    connect(watcher, &CDataTreeWatcher::started, this, [this] {
-        WatchShownDays();
-        OnFoldersChanged({QStringLiteral(".")});
-    });
+    // The folders of rows shown before the watch began.
+    connect(watcher, &CDataTreeWatcher::started, this, &CMemsView::WatchShownDays);
 }
 
 void CMemsView::WatchShownDays() {

@@ -12,6 +12,7 @@
 #include "diary/pages/PageText.h"
 #include "diary/pages/PaneKind.h"
 #include "testing/CPlainPageEdit.h"
+#include "testing/TestDay.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,12 +43,6 @@ namespace fs = std::filesystem;
 Q_DECLARE_METATYPE(CalDate)
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // The days of the rows and today, as the calendar would hand them to the views.
 CalDate s_days[3];

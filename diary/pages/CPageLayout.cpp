@@ -1,5 +1,7 @@
 #include "diary/pages/CPageLayout.h"
 
+#include "diary/pages/LongRun.h"
+
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -61,6 +63,17 @@ bool CPageLayout::WrapsAnywhere(const QTextBlock& block) const {
         return false;
     }
     const QString text = block.text();
+    // Typing in a long paragraph asks again at every key; the text's own patterns mostly
+    // answer in a fraction of what finding every opportunity costs.
+    switch (FindLongRun({reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())},
+                        kLongRun)) {
+    case LongRun::No:
+        return false;
+    case LongRun::Yes:
+        return true;
+    case LongRun::Unknown:
+        break;
+    }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
     qsizetype last = 0;
     for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {

@@ -1,4 +1,5 @@
 #include "diary/pages/DayChange.h"
+#include "testing/TestDay.h"
 
 #include "diary/pages/PaneKind.h"
 
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 // What happened, in order, across both fake views and the asker: "P1 save", "D2 discard",
 // "ask D1", "P clear", "P show".

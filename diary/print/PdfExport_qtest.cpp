@@ -3,7 +3,7 @@
 // refused export leaving the old file alone.
 #include "common/platform/Cp932.h"
 #include "testing/TestDay.h"
-#include "testing/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "diary/print/CPdfExport.h"
 #include "diary/print/PrintPage.h"
 
@@ -44,11 +44,9 @@ class PdfExportTest : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<TestDir>();
-        QVERIFY(m_dir->ok());
-        m_dir->SetXdgEnvironment();
-        QVERIFY(QDir().mkpath(QString::fromStdString(*m_dir / "data/2026/01")));
-        QVERIFY(QDir::setCurrent(QString::fromStdString(*m_dir / "data")));
+        m_folder = std::make_unique<TestDataFolder>("data");
+        QVERIFY(m_folder->ok());
+        QVERIFY(QDir().mkpath(QStringLiteral("2026/01")));
         // A short page of every kind of character, a page far too long for any cell or
         // sheet, one long paragraph without a break, a page with a NUL (shown read-only).
         TestDir::WriteBytes("2026/01/05.pla", Cp932("09:30 会議（第２会議室）\r\nｶﾀｶﾅ と ひらがな, ASCII!\r\n"));
@@ -61,7 +59,7 @@ private slots:
         TestDir::WriteBytes("2026/01/07.dia", Cp932("ＮＵＬの前") + std::string(1, '\0') + "after");
         TestDir::WriteBytes("2026/01/10.dia", Cp932("土曜日の日記"));
     }
-    void cleanup() { m_dir.reset(); }
+    void cleanup() { m_folder.reset(); }
 
     // Every page's text, whitespace aside, is in the PDF's text in order: the lines a cell
     // shows, then the rest where it continues (on the sheets after the grid, under a heading).
@@ -82,7 +80,7 @@ private slots:
         request.to = Day(2026, 1, 10);
         request.layout = SheetLayout(layout);
         request.content = PrintContent(content);
-        const std::string pdf = *m_dir / "out.pdf";
+        const std::string pdf = m_folder->Dir() / "out.pdf";
         const CPdfExport::Result result = CPdfExport::Write(pdf, request);
         QVERIFY2(result.status.ok(), result.status.Message().c_str());
         QVERIFY(result.sheets > 1);
@@ -108,7 +106,7 @@ private slots:
     void fontsAreEmbedded() {
         PrintRequest request;
         request.from = request.to = Day(2026, 1, 5);
-        const std::string pdf = *m_dir / "out.pdf";
+        const std::string pdf = m_folder->Dir() / "out.pdf";
         QVERIFY(CPdfExport::Write(pdf, request).status.ok());
         const QStringList lines = RunTool(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)})
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -128,7 +126,7 @@ private slots:
         PrintRequest request;
         request.from = request.to = Day(2026, 1, 7);
         request.layout = SheetLayout::Day;
-        const std::string pdf = *m_dir / "out.pdf";
+        const std::string pdf = m_folder->Dir() / "out.pdf";
         QVERIFY(CPdfExport::Write(pdf, request).status.ok());
         const QString text = Stripped(RunTool(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")}));
         QVERIFY2(text.contains(QString::fromUtf8("ＮＵＬの前")), qPrintable(text));
@@ -153,7 +151,7 @@ private slots:
         request.to = Day(2026, 1, 10);
         request.paper = PaperSize(paper);
         request.landscape = landscape;
-        const std::string pdf = *m_dir / "out.pdf";
+        const std::string pdf = m_folder->Dir() / "out.pdf";
         QVERIFY(CPdfExport::Write(pdf, request).status.ok());
         const QString info = RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+") + size)), qPrintable(info));
@@ -162,7 +160,7 @@ private slots:
     // Stopped half way, or refused, the export leaves the file that was there as it was and
     // no temporary file beside it.
     void cancelledOrRefusedLeavesTheOldFile() {
-        const std::string pdf = *m_dir / "out.pdf";
+        const std::string pdf = m_folder->Dir() / "out.pdf";
         TestDir::WriteBytes(pdf, "old");
         PrintRequest request;
         request.from = Day(2026, 1, 1);
@@ -174,13 +172,13 @@ private slots:
         QVERIFY(stopped.status.ok());
         QCOMPARE(calls, 3);
         QCOMPARE(TestDir::ReadBytes(pdf), std::string("old"));
-        QCOMPARE(QDir(QString::fromStdString(m_dir->Path())).entryList(QDir::Files | QDir::Hidden),
+        QCOMPARE(QDir(QString::fromStdString(m_folder->Path())).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.pdf")});
 
-        QVERIFY(QDir().mkpath(QString::fromStdString(*m_dir / "folder.pdf")));
-        const CPdfExport::Result refused = CPdfExport::Write(*m_dir / "folder.pdf", request);
+        QVERIFY(QDir().mkpath(QString::fromStdString(m_folder->Dir() / "folder.pdf")));
+        const CPdfExport::Result refused = CPdfExport::Write(m_folder->Dir() / "folder.pdf", request);
         QCOMPARE(refused.status.code, EISDIR);
-        const CPdfExport::Result missing = CPdfExport::Write(*m_dir / "no/such/out.pdf", request);
+        const CPdfExport::Result missing = CPdfExport::Write(m_folder->Dir() / "no/such/out.pdf", request);
         QCOMPARE(missing.status.code, ENOENT);
     }
 
@@ -214,7 +212,7 @@ private:
         return false;
     }
 
-    std::unique_ptr<TestDir> m_dir;
+    std::unique_ptr<TestDataFolder> m_folder;
 };
 
 QTEST_MAIN(PdfExportTest)

@@ -7,6 +7,7 @@
 #include "res/diary/Resource.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 #include <QToolButton>
 
@@ -145,6 +146,40 @@ private slots:
         QCOMPARE(grid->childCount(), 31);
         QCOMPARE(Name(Find(nodes, QStringLiteral("monthGrid2"))), QStringLiteral("2001年6月"));
         QCOMPARE(Find(nodes, QStringLiteral("monthGrid2"))->childCount(), 30);
+    }
+
+    // Menu items are named by their text without the mnemonic marker and the key after the
+    // tab; the key is the item's accelerator and the binding of its press action.
+    void menuItems() {
+        QList<Node> nodes = WalkFrame();
+        QMap<QString, QAccessibleInterface*> byName;
+        for (const Node& n : nodes) {
+            if (n.iface->role() != QAccessible::MenuItem) continue;
+            const QString name = Name(n.iface);
+            QVERIFY2(!name.isEmpty() && !name.contains(QLatin1Char('&')) && !name.contains(QLatin1Char('\t')),
+                     qPrintable(name));
+            byName.insert(name, n.iface);
+        }
+        // The menu bar's popups and every item with a text in them.
+        QVERIFY2(byName.size() > 30, qPrintable(QStringList(byName.keys()).join(QLatin1Char(','))));
+        QAccessibleInterface* edit = byName.value(QStringLiteral("編集(E)"));
+        QVERIFY(edit);
+        QCOMPARE(edit->childCount(), 1);
+        QCOMPARE(edit->child(0)->role(), QAccessible::PopupMenu);
+        QCOMPARE(edit->text(QAccessible::Accelerator), QStringLiteral("Alt+E"));
+        QAccessibleInterface* undo = byName.value(QStringLiteral("元に戻す(U)"));
+        QVERIFY(undo);
+        QCOMPARE(undo->parent()->object(), edit->child(0)->object());
+        QCOMPARE(undo->text(QAccessible::Accelerator), QStringLiteral("Ctrl+Z"));
+        QAccessibleInterface* threeYears = byName.value(QStringLiteral("３年表示(3)"));
+        QVERIFY(threeYears);
+        QAccessibleActionInterface* press = threeYears->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Shift+Esc"});
+        QVERIFY(!g_pCalsView->model().IsThreeYearMode());
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(g_pCalsView->model().IsThreeYearMode());
+        QVERIFY(byName.value(QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝの終了(X)")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "common/platform/qt/ActivationChannel.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "common/platform/qt/QtJapanese.h"
+#include "common/platform/qt/WindowActivation.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/calendar/RecoveryAsker.h"
@@ -136,7 +137,7 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
         (void)m_pChannel->Listen(QString::fromStdString(name));
         return false;
     case InstanceLock::Result::HeldElsewhere:
-        if (!ActivationChannel::Activate(QString::fromStdString(name)))
+        if (!ActivationChannel::Activate(QString::fromStdString(name), m_launchTokens))
             ErrorBox(nullptr, QStringLiteral("未確認タイプが存在します。"));
         return true;
     case InstanceLock::Result::Failed: {
@@ -157,7 +158,7 @@ bool CDiaryApp::IsAnotherInstanceRunning() {
     return false;
 }
 
-void CDiaryApp::OnActivationRequested() {
+void CDiaryApp::OnActivationRequested(const ActivationRequest& request) {
     if (!m_pMainWnd) return;
     const Qt::WindowStates state = m_pMainWnd->windowState();
     if (state & Qt::WindowMinimized)
@@ -166,8 +167,8 @@ void CDiaryApp::OnActivationRequested() {
         m_pMainWnd->showNormal();
     m_pMainWnd->show();
     m_pMainWnd->raise();
-    m_pMainWnd->activateWindow();
-    emit activated();
+    ActivateForLaunch(m_pMainWnd.get(), request);
+    emit activated(request);
 }
 
 void CDiaryApp::OnTerminationSignal() {

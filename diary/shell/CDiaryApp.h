@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/ActivationRequest.h"
 #include "common/platform/InstanceLock.h"
 #include "diary/shell/TerminationSignals.h"
 
@@ -44,6 +45,10 @@ public:
     // Reads the data folder (the working directory) into g_strCurDir, g_strSection and
     // g_strTitle. False when it cannot be read.
     bool ReadCurrentDirectory();
+    // The tokens the desktop gave this start (ActivationRequest::FromEnvironment, taken before
+    // the QApplication, which clears DESKTOP_STARTUP_ID); when another copy runs on the folder,
+    // they go to it so that its window may take the focus.
+    void SetLaunchTokens(const ActivationRequest& tokens) { m_launchTokens = tokens; }
     // Takes the instance lock of this data folder; true when another copy holds it (it has
     // then been asked to come to the front, or the error box has been shown). When no lock can
     // be had at all, a box says so and the program runs without it.
@@ -56,11 +61,11 @@ public:
     const InstanceLock& Lock() const { return m_hMutex; }
 
 signals:
-    // The running window was restored and raised for a second copy.
-    void activated();
+    // The running window was restored and raised for a second copy, with its launch tokens.
+    void activated(const ActivationRequest& request);
 
 private:
-    void OnActivationRequested();
+    void OnActivationRequested(const ActivationRequest& request);
     void OnTerminationSignal();
     void EndProgram();
     void CloseModalDialogs();
@@ -68,6 +73,7 @@ private:
 
     std::unique_ptr<QTranslator> m_pQtJapanese;
     InstanceLock m_hMutex;
+    ActivationRequest m_launchTokens;
     ActivationChannel* m_pChannel = nullptr;
     TerminationSignals m_signals;
     QSocketNotifier* m_pSignalNotifier = nullptr;

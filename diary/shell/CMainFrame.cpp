@@ -20,6 +20,7 @@
 #include "diary/search/SearchDriver.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CMenuItemAccessible.h"
 #include "diary/shell/CPrintCommand.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/CommandRouter.h"
@@ -29,6 +30,7 @@
 #include "res/diary/CDiaryResources.h"
 #include "res/diary/CToolbarIcon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -101,6 +103,8 @@ const char* EditSlotOf(int id) {
 
 CMainFrame::CMainFrame() {
     setObjectName(QStringLiteral("mainFrame"));
+    static const bool menuItemsNamed = (QAccessible::installFactory(&CMenuItemAccessible::Factory), true);
+    (void)menuItemsNamed;
 }
 
 CMainFrame::~CMainFrame() {
@@ -143,12 +147,21 @@ bool CMainFrame::LoadFrame() {
     CreateCommandActions();
     CreateMenu();
     CreateAccelerators();
-    // The toolbar's two fields are made in it.
+    // The pages' face, in which the toolbar's two fields are made.
     m_font = DiaryGothicFont(9);
     if (!CreateToolBar() || !CreateStatusBar()) return false;
     // The stored size holds however small: the bars and panes are cut off, not the window
     // widened to fit them.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    // A face taller than the one the window is laid out for needs a taller window for the
+    // calendar's three grids: without a stored height (or at the Shift reset) the window grows
+    // by what the calendar lacks at the default height.
+    m_defaults = Placement::DefaultsFor(CalendarShortfall());
+    if (m_defaults != Placement()) {
+        m_placement = Placement::Read(PlacementPath(), g_strSection, m_defaults).OnScreens(AvailableScreens(), m_defaults);
+        move(m_placement.x, m_placement.y);
+    }
+    resize(m_placement.cx, m_placement.cy);
 
     setWindowTitle(QString::fromStdString(g_strTitle));
 
@@ -160,6 +173,15 @@ bool CMainFrame::LoadFrame() {
     SetDateField(&g_selDate);
     UpdateEditCommands();
     return true;
+}
+
+int CMainFrame::CalendarShortfall() {
+    // The bars' and the menu's heights as laid out at the default height; the calendar is as
+    // high as the panes.
+    resize(width(), Placement().cy);
+    layout()->activate();
+    const int bars = height() - m_wndSplitter->height();
+    return m_pCalsView->sizeHint().height() - (Placement().cy - bars);
 }
 
 bool CMainFrame::CreateClient() {
@@ -198,6 +220,12 @@ bool CMainFrame::CreateClient() {
     connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote);
     plans->SetWatcher(watcher);
     diary->SetWatcher(watcher);
+    // After the plans view, which takes a sync tool's conflict copy of a holiday file first.
+    connect(watcher, &CDataTreeWatcher::foldersChanged, cals, [cals](const QStringList& folders) {
+        std::vector<std::string> names;
+        for (const QString& folder : folders) names.push_back(folder.toStdString());
+        cals->model().FollowHolidayFiles(names);
+    });
     m_pWatcher = watcher;
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
@@ -540,7 +568,7 @@ bool CMainFrame::SaveState(bool bClear) {
     const Placement placement = CurrentPlacement();
     if (m_pCalsView && !m_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.
-    (void)placement.Write(PlacementPath(), g_strSection, reset);
+    (void)placement.Write(PlacementPath(), g_strSection, reset, m_defaults);
     if (bClear) m_bStateSaved = true;
     return true;
 }
@@ -635,7 +663,6 @@ void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
 }
 
 void CMainFrame::AfterFirstPaint() {
-    // The shown pages were read before the watch began: the views look at their files again.
     m_pWatcher->Start();
     OnClipboardChanged();
     m_bStartupDone = true;

@@ -129,6 +129,9 @@ private:
     void OnExit() override;
     void OnAbout() override;
 
+    // The pixels of height the calendar lacks for its three grids at the default window height
+    // (0 or less: none), with the bars and the menu as made.
+    int CalendarShortfall();
     bool CreateClient();
     void CreateCommandActions();
     void CreateMenu();
@@ -184,6 +187,7 @@ private:
     LockIndicators* m_pLockIndicators = nullptr;
 
     Placement m_placement;
+    Placement m_defaults;  // the defaults, for the faces in use (Placement::DefaultsFor)
     bool m_bColumnsApplied = false;
     // The calendar's and the plans column's widths as the user gave them (the settings at the
     // start, or a bar dragged since); the window's width never changes them.

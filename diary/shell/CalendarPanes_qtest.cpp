@@ -10,6 +10,7 @@
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
+#include "testing/TestDay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,12 +28,6 @@
 #include <memory>
 
 namespace {
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
-}
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);

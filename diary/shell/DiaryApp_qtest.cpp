@@ -453,14 +453,16 @@ private slots:
 
         frame->showMinimized();
         QTRY_VERIFY(frame->isMinimized());
-        emit channel->activationRequested();
+        const ActivationRequest launch{"token-1", "host-2-3_TIME4"};
+        emit channel->activationRequested(launch);
         QCOMPARE(activated.count(), 1);
+        QVERIFY(activated.at(0).at(0).value<ActivationRequest>() == launch);
         QTRY_VERIFY(!frame->isMinimized());
         QVERIFY(frame->isVisible());
 
         frame->showMaximized();
         QTRY_VERIFY(frame->isMaximized());
-        emit channel->activationRequested();
+        emit channel->activationRequested(ActivationRequest{});
         QTRY_VERIFY(!frame->isMaximized());
         QCOMPARE(frame->windowState(), Qt::WindowNoState);
         QCOMPARE(activated.count(), 2);

@@ -62,6 +62,42 @@ private slots:
         QVERIFY(!InstanceLock::IsHeld("VIDEVUVA"));
     }
 
+    // The second start's launch tokens go to the running copy, which activates its window with
+    // them; a token that is not printable ASCII of at most 255 bytes does not go.
+    void secondStartPassesItsLaunchTokens_data() {
+        QTest::addColumn<QByteArray>("activationToken");
+        QTest::addColumn<QByteArray>("startupId");
+        QTest::addColumn<QByteArrayList>("reported");
+        QTest::newRow("both") << QByteArray("sway-7f3a") << QByteArray("openbox-77-host-videvuva-0_TIME123456")
+                              << QByteArrayList{"activation token sway-7f3a",
+                                                "startup id openbox-77-host-videvuva-0_TIME123456", "activated"};
+        QTest::newRow("a token not valid")
+            << QByteArray("two words") << QByteArray(256, 'x') << QByteArrayList{"activated"};
+        QTest::newRow("Wayland only") << QByteArray(255, 't') << QByteArray()
+                                      << QByteArrayList{"activation token " + QByteArray(255, 't'), "activated"};
+    }
+    void secondStartPassesItsLaunchTokens() {
+        QFETCH(QByteArray, activationToken);
+        QFETCH(QByteArray, startupId);
+        QFETCH(QByteArrayList, reported);
+        QProcess* first = Start("Videvuva");
+        QVERIFY(WaitForLine(first, "ready"));
+        QProcessEnvironment launch;
+        if (!activationToken.isEmpty()) launch.insert("XDG_ACTIVATION_TOKEN", QString::fromLatin1(activationToken));
+        if (!startupId.isEmpty()) launch.insert("DESKTOP_STARTUP_ID", QString::fromLatin1(startupId));
+        QProcess* second = Start("Videvuva", QStringLiteral("run"), {}, launch);
+        QVERIFY(second->waitForFinished(60000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(WaitForLine(first, "activated"));
+        const QByteArrayList lines = m_output[first].split('\n');
+        const qsizetype at = lines.indexOf("activated") + 1 - reported.size();
+        QVERIFY(at >= 0);
+        QCOMPARE(lines.mid(at, reported.size()), reported);
+        QVERIFY(!lines.mid(0, at).join('\n').contains("token") && !lines.mid(0, at).join('\n').contains("startup id"));
+        first->terminate();
+        QVERIFY(first->waitForFinished(60000));
+    }
+
     // The desktop menu's Help item: the help window alone, beside a running diary of the same
     // folder (it takes no lock), writing nothing into the data folder.
     void helpItemShowsOnlyTheHelp() {
@@ -126,11 +162,16 @@ private:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The program started in `folder`, with `launch` added to the environment (a desktop's
+    // launch tokens: none unless given there).
     QProcess* Start(const QString& folder, const QString& runtime = QStringLiteral("run"),
-                    const QStringList& arguments = {}) {
+                    const QStringList& arguments = {}, const QProcessEnvironment& launch = {}) {
         QDir().mkpath(Path(folder));
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        for (const QString& name : launch.keys()) env.insert(name, launch.value(name));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(runtime));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));

@@ -669,6 +669,29 @@ private slots:
         QCOMPARE(g_pageDates[1].holiday, 1);
     }
 
+    // Another device's holiday file, put in place as a sync tool puts it: the grid and the
+    // caption follow without a key.
+    void aHolidayFileChangedElsewhereIsShown() {
+        QVERIFY(Start());
+        auto* caption = m_frame->findChild<CDayCaption*>(QStringLiteral("dayCaption01"));
+        QVERIFY(caption);
+        QCOMPARE(CountRedInk(caption->grab().toImage()), 0);
+        QVERIFY(QDir().mkpath(m_env->data(QStringLiteral("2001"))));
+        const QString file = m_env->data(QStringLiteral("2001/03.hol"));
+        {
+            QFile part(file + QStringLiteral(".part"));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            QVERIFY(part.write("15\r\n") == 4);
+        }
+        QVERIFY(QFile::rename(file + QStringLiteral(".part"), file));
+        QTRY_COMPARE_WITH_TIMEOUT(g_pageDates[1].holiday, 1, 10000);
+        const CalendarModel& model = g_pCalsView->model();
+        QCOMPARE(model.layout(1).cell(14).useColour, 1);
+        QCOMPARE(model.layout(1).cell(3).useColour, 0);  // the 4th, a Sunday the file leaves out
+        QTRY_VERIFY(CountRedInk(caption->grab().toImage()) > 10);
+        QCOMPARE(HolidayLines(file), QList<QByteArray>{"15"});
+    }
+
     void placementRoundTrip() {
         QVERIFY(Start());
         auto* splitter = m_frame->findChild<QSplitter*>(QStringLiteral("mainSplitter"));

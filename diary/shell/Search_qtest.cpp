@@ -1,4 +1,5 @@
 #include "testing/ShellTestSupport.h"
+#include "testing/TestDay.h"
 
 #include "common/platform/Cp932.h"
 #include "diary/calendar/CCalsView.h"
@@ -20,12 +21,6 @@ namespace {
 
 QString DateText(const CalDate& d) {
     return QString::asprintf("%04d-%02d-%02d", d.year, d.month, d.DayNumber());
-}
-
-CalDate Day(int y, int m, int d) {
-    CalDate date;
-    date.Set(y, m, d);
-    return date;
 }
 
 // A page file below the data folder, its text given in UTF-8 and stored as code page 932.

@@ -1,3 +1,4 @@
+#include "common/platform/ActivationRequest.h"
 #include "common/platform/VersionStamp.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/shell/CDiaryApp.h"
@@ -52,7 +53,8 @@ private:
 
 // VIDEVUVA_TODAY=YYYY-MM-DD fixes today (tests, screenshots). VIDEVUVA_REPORT=1 prints
 // "ready" once the window is shown, "painted" after its first paint and "activated" each time
-// a second copy brought it forward, for tests and benchmarks that run the program as a child;
+// a second copy brought it forward (after "activation token T" and "startup id S" for the
+// tokens the second copy's launch gave it), for tests and benchmarks that run the program as a child;
 // VIDEVUVA_EXIT_AFTER_PAINT=1 then closes the window after that first paint.
 // "--help" (the desktop menu's Help item) shows only the help window ("help" is reported);
 // "--pdf" writes a PDF of the diary and shows no window at all (CPdfCommand.h).
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     // The window's WM_CLASS ("videvuva", "Videvuva") and Wayland app_id ("videvuva") name the
     // desktop entry and icon "videvuva", so that docks and task bars find the window's entry.
     if (!std::getenv("RESOURCE_NAME")) setenv("RESOURCE_NAME", "videvuva", 1);
+    const ActivationRequest launchTokens = ActivationRequest::FromEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
     QGuiApplication::setDesktopFileName(QStringLiteral("videvuva"));
@@ -99,11 +102,14 @@ int main(int argc, char** argv) {
     if (report) {
         const char* exitAfter = std::getenv("VIDEVUVA_EXIT_AFTER_PAINT");
         paintReport = std::make_unique<FirstPaintReport>(&diary, exitAfter && std::string_view(exitAfter) == "1");
-        QObject::connect(&diary, &CDiaryApp::activated, [] {
+        QObject::connect(&diary, &CDiaryApp::activated, [](const ActivationRequest& request) {
+            if (!request.activationToken.empty()) std::printf("activation token %s\n", request.activationToken.c_str());
+            if (!request.startupId.empty()) std::printf("startup id %s\n", request.startupId.c_str());
             std::puts("activated");
             std::fflush(stdout);
         });
     }
+    diary.SetLaunchTokens(launchTokens);
     if (!diary.InitInstance()) return diary.ExitInstance();
     if (report) {
         std::puts("ready");

@@ -1,6 +1,7 @@
 #include "setup/menu/DesktopMenu.h"
 
 #include "common/platform/FileSystem.h"
+#include "setup/SetupFile.h"
 #include "setup/SetupPaths.h"
 #include "setup/menu/DesktopEntry.h"
 
@@ -126,7 +127,10 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    if (IsProgram(path)) {
+    if (name == g_uninstallFile.fileName && IsProgram(path)) {
+        // The installer in an install folder is there to remove that installation.
+        exec = {path, "--uninstall-dialog", folder};
+    } else if (IsProgram(path)) {
         exec = {path};
     } else if (EndsWithNoCase(name, ".HLP")) {
         // A help file is shown by the program it belongs to, named like it.
@@ -161,8 +165,9 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
         if (IoStatus icons = InstallIcons(); !icons.ok()) return icons;
         entry += "Icon=videvuva\nStartupWMClass=videvuva\n";
     }
-    // The Japanese names of the installation's three items.
-    for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"}})
+    // The Japanese names of the installation's items.
+    for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"},
+                                 {"Uninstall", "アンインストール"}})
         if (title == en) entry += std::string("Name[ja]=") + ja + "\n";
 
     const std::string file = ItemFile(m_strGroup, title);

@@ -21,9 +21,8 @@
 
 namespace {
 
-constexpr char kRequest[] = "activate\n";
 constexpr char kAnswer[] = "ok\n";
-constexpr qsizetype kMaxLine = 64;
+constexpr qsizetype kMaxAnswer = 64;
 // sun_path holds 108 bytes with the terminating NUL.
 constexpr qsizetype kMaxSocketPath = 107;
 
@@ -147,19 +146,22 @@ bool ActivationChannel::Listen(const QString& name) {
     return true;
 }
 
-bool ActivationChannel::Activate(const QString& name, int timeoutMs) {
+bool ActivationChannel::Activate(const QString& name, const ActivationRequest& request, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     sockaddr_un address;
     if (!AddressOf(QFile::encodeName(SocketPath(name)), &address)) return false;
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // The whole request in one write: an older copy reads its first line only, and a reader
+    // that has it all at once activates at once.
+    const std::string bytes = request.Encode();
     // A copy of this user's answers; what another user put in the socket's place does not.
     if (fd.get() < 0 || !Connect(fd.get(), address, deadline) || !PeerIsSameUser(fd.get()) ||
-        !SendAll(fd.get(), kRequest, sizeof kRequest - 1, deadline))
+        !SendAll(fd.get(), bytes.data(), bytes.size(), deadline))
         return false;
     QByteArray received;
     while (!received.contains('\n')) {
-        if (received.size() > kMaxLine || !WaitFor(fd.get(), POLLIN, deadline)) return false;
-        char buffer[kMaxLine];
+        if (received.size() > kMaxAnswer || !WaitFor(fd.get(), POLLIN, deadline)) return false;
+        char buffer[kMaxAnswer];
         const ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) return false;
@@ -181,7 +183,7 @@ void ActivationChannel::OnNewConnection() {
             continue;
         }
         auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        m_peers[fd] = Peer{notifier, {}};
+        m_peers[fd] = Peer{notifier, ActivationRequestReader()};
         connect(notifier, &QSocketNotifier::activated, this, [this, fd] { OnReadable(fd); });
     }
 }
@@ -189,30 +191,31 @@ void ActivationChannel::OnNewConnection() {
 void ActivationChannel::OnReadable(int fd) {
     const auto it = m_peers.find(fd);
     if (it == m_peers.end()) return;
-    QByteArray& received = it->second.received;
-    bool ended = false;
-    while (received.size() <= kMaxLine) {
-        char buffer[kMaxLine + 1];
+    ActivationRequestReader& reader = it->second.reader;
+    const ActivationRequestReader::State before = reader.state();
+    using State = ActivationRequestReader::State;
+    while (reader.state() == State::Reading || reader.state() == State::Asked) {
+        char buffer[512];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n > 0) {
-            received.append(buffer, n);
+            reader.Add(std::string_view(buffer, static_cast<std::size_t>(n)));
+        } else if (n < 0 && errno == EINTR) {
             continue;
+        } else {
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) reader.End();
+            break;
         }
-        if (n < 0 && errno == EINTR) continue;
-        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
     }
-    const qsizetype end = received.indexOf('\n');
-    if (end < 0) {
-        if (ended || received.size() > kMaxLine) Drop(fd);
-        return;
-    }
-    const bool asked = received.left(end + 1) == kRequest;
-    // Answer before the window work, so the other copy can end at once; a copy that has gone
-    // away already needs no answer.
-    if (asked) (void)::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    // Answered as soon as it asks, before the window work, so the other copy can end at once
+    // (an older one closes then, which completes its request); a copy that has gone away
+    // already needs no answer.
+    if (before == State::Reading && (reader.state() == State::Asked || reader.state() == State::Complete))
+        (void)::send(fd, kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    if (reader.state() == State::Asked || reader.state() == State::Reading) return;
+    const bool asked = reader.state() == State::Complete;
+    const ActivationRequest request = reader.request();
     Drop(fd);
-    if (asked) emit activationRequested();
+    if (asked) emit activationRequested(request);
 }
 
 void ActivationChannel::Drop(int fd) {

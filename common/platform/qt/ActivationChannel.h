@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "common/platform/ActivationRequest.h"
+
 #include <QObject>
 #include <QString>
 
@@ -21,23 +22,24 @@ public:
     // caller holds the lock, so no live copy listens there). Only this user may connect, and
     // a connection from another user's process is closed unanswered.
     bool Listen(const QString& name);
-    // Connects to the copy listening on `name`, sends "activate\n" and waits for "ok\n".
-    // False when nobody listens (at once), the listener is another user's process, the other copy goes away, or no answer comes within
-    // `timeoutMs`. The other copy listens from its start but answers only once its window's
+    // Connects to the copy listening on `name`, sends the request (ActivationRequest.h) and
+    // waits for "ok\n". False when nobody listens (at once), the listener is another user's
+    // process, the other copy goes away, or no answer comes within `timeoutMs`. The other copy listens from its start but answers only once its window's
     // event loop runs, which a big page can hold off for seconds: the default waits long.
     static constexpr int kAnswerWaitMs = 60000;
-    static bool Activate(const QString& name, int timeoutMs = kAnswerWaitMs);
+    static bool Activate(const QString& name, const ActivationRequest& request = {}, int timeoutMs = kAnswerWaitMs);
     // The socket path of `name`: <lock folder>/<name>.sock, or, when that path is too long for
     // a local socket, a hash of the name in place of the name; empty without a lock folder.
     static QString SocketPath(const QString& name);
 
 signals:
-    void activationRequested();
+    // A second copy asked; its launch's tokens are in `request`.
+    void activationRequested(const ActivationRequest& request);
 
 private:
     struct Peer {
         QSocketNotifier* notifier = nullptr;
-        QByteArray received;
+        ActivationRequestReader reader;
     };
 
     void Close();

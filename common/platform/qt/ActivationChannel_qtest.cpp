@@ -16,20 +16,27 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 // A second copy, on another thread, asks the listening channel: it is answered, and the channel
-// announces exactly one activation.
-void ExpectOneActivation(ActivationChannel& channel, const QString& name) {
-    QSignalSpy requested(&channel, &ActivationChannel::activationRequested);
+// announces exactly one activation, with the second copy's tokens.
+void ExpectOneActivation(ActivationChannel& channel, const QString& name, const ActivationRequest& request = {}) {
+    std::vector<ActivationRequest> requested;
+    QObject context;
+    QObject::connect(&channel, &ActivationChannel::activationRequested, &context,
+                     [&](const ActivationRequest& r) { requested.push_back(r); });
     std::atomic<int> answered{-1};
-    std::unique_ptr<QThread> second(QThread::create([&] { answered = ActivationChannel::Activate(name, 10000); }));
+    std::unique_ptr<QThread> second(
+        QThread::create([&] { answered = ActivationChannel::Activate(name, request, 10000); }));
     second->start();
-    QTRY_COMPARE_WITH_TIMEOUT(requested.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), size_t(1), 10000);
     QVERIFY(second->wait(10000));
     QCOMPARE(answered.load(), 1);
-    QCOMPARE(requested.count(), 1);
+    QCOMPARE(requested.size(), size_t(1));
+    QVERIFY(requested.front() == request);
 }
 
 }  // namespace
@@ -58,6 +65,68 @@ private slots:
         ExpectOneActivation(channel, name);
     }
 
+    // The second start's launch tokens reach the running copy; the channel keeps listening.
+    void carriesTheLaunchTokens() {
+        const QString name = QStringLiteral("TOKENS");
+        ActivationChannel channel;
+        QVERIFY(channel.Listen(name));
+        ExpectOneActivation(channel, name, ActivationRequest{"sway-token", ""});
+        const std::string longest(ActivationRequest::kMaxToken, 't');
+        ExpectOneActivation(channel, name, ActivationRequest{longest, "host-12-3_TIME456"});
+    }
+
+    // A second start of an older version sends "activate" alone, reads the answer and closes:
+    // it is answered, and the window comes forward without tokens.
+    void anOlderSecondStartIsAnswered() {
+        ActivationChannel channel;
+        QVERIFY(channel.Listen(QStringLiteral("OLDER")));
+        std::vector<ActivationRequest> requested;
+        connect(&channel, &ActivationChannel::activationRequested, this,
+                [&](const ActivationRequest& r) { requested.push_back(r); });
+        const int fd = Connect(ActivationChannel::SocketPath(QStringLiteral("OLDER")));
+        QVERIFY(fd >= 0);
+        QCOMPARE(::send(fd, "activate\n", 9, MSG_NOSIGNAL), ssize_t(9));
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((ReadSome(fd, &answer), answer.contains('\n')), 10000);
+        QCOMPARE(answer, QByteArray("ok\n"));
+        QCOMPARE(requested.size(), size_t(0));  // it may still send more
+        ::close(fd);
+        QTRY_COMPARE_WITH_TIMEOUT(requested.size(), size_t(1), 10000);
+        QVERIFY(requested.front() == ActivationRequest{});
+    }
+
+    // A running copy of an older version reads the first line only (at most 65 bytes), answers
+    // and closes: a second start sending its longest request is still answered.
+    void anOlderRunningCopyAnswers() {
+        const QByteArray path = QFile::encodeName(ActivationChannel::SocketPath(QStringLiteral("OLDCOPY")));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = AddressOf(path);
+        QVERIFY(server >= 0);
+        QCOMPARE(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(server, 4), 0);
+        std::atomic<int> answered{-1};
+        std::unique_ptr<QThread> older(QThread::create([&] {
+            const int peer = ::accept(server, nullptr, nullptr);
+            std::string received;
+            char buffer[65];
+            while (received.find('\n') == std::string::npos && received.size() <= 64) {
+                const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                received.append(buffer, static_cast<size_t>(n));
+            }
+            answered = received.substr(0, received.find('\n') + 1) == "activate\n" &&
+                       ::send(peer, "ok\n", 3, MSG_NOSIGNAL) == 3;
+            ::close(peer);
+        }));
+        older->start();
+        const std::string longest(ActivationRequest::kMaxToken, 't');
+        QVERIFY(ActivationChannel::Activate(QStringLiteral("OLDCOPY"), ActivationRequest{longest, longest}, 10000));
+        QVERIFY(older->wait(10000));
+        QCOMPARE(answered.load(), 1);
+        ::close(server);
+        ::unlink(path.constData());
+    }
+
     // The running copy answers only once its event loop runs: a second copy that asks while
     // the first is still loading its pages waits for the answer instead of giving up.
     void aCopyStillLoadingIsWaitedFor() {
@@ -78,7 +147,7 @@ private slots:
     void nobodyListeningFailsAtOnce() {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!ActivationChannel::Activate(QStringLiteral("NOBODY"), 30000));
+        QVERIFY(!ActivationChannel::Activate(QStringLiteral("NOBODY"), {}, 30000));
         // It does not wait for the timeout.
         QVERIFY(clock.elapsed() < 10000);
     }
@@ -101,7 +170,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!ActivationChannel::Activate(name, 30000));
+        QVERIFY(!ActivationChannel::Activate(name, {}, 30000));
         QVERIFY(clock.elapsed() < 10000);
 
         ActivationChannel channel;
@@ -145,7 +214,7 @@ private slots:
             QCOMPARE(st.st_uid, getuid());
         }
         QVERIFY(!QFile::exists(QString::fromUtf8(path)));
-        QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), 30000));
+        QVERIFY(!ActivationChannel::Activate(QStringLiteral("OWN"), {}, 30000));
     }
 
     // A process of another user reaches the socket (its folder opened up, as root can do here):
@@ -219,7 +288,7 @@ private slots:
         ::close(ready[0]);
         QCOMPARE(::chmod(folder.constData(), 0700), 0);
         QCOMPARE(::chmod(m_dir->path().toUtf8().constData(), 0700), 0);
-        QVERIFY(!ActivationChannel::Activate(QStringLiteral("FAKE"), 10000));
+        QVERIFY(!ActivationChannel::Activate(QStringLiteral("FAKE"), {}, 10000));
         QCOMPARE(::waitpid(faker, &status, 0), faker);
         ::unlink(fake.constData());
     }
@@ -241,6 +310,12 @@ private:
         if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
         if (fd >= 0) ::close(fd);
         return -1;
+    }
+    // Reads what `fd` has now into *received.
+    static void ReadSome(int fd, QByteArray* received) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) received->append(buffer, n);
     }
     // Whether the other end has closed `fd`; what it sent goes to *received.
     static bool ClosedByPeer(int fd, QByteArray* received) {

@@ -93,6 +93,8 @@ int CSearchCombo::AddToHistory(SearchRequest* req) {
     req->strText = TextBytes();
     const int removed = m_history.AddToHistory(req->strText);
     if (removed == -2) return 0;
+    // The same text again (F6 after F6): the list stays as it is, and the box is not redrawn.
+    if (removed == 0 && itemText(0) == typed && currentText() == typed) return 1;
     if (removed >= 0) removeItem(removed);
     insertItem(0, typed);
     // Taking an old item out may have put another's text into the field.

@@ -1,11 +1,11 @@
 #include "common/platform/InstanceLock.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/HomeFolder.h"
 #include "common/platform/LockedFile.h"
 #include "common/platform/MbString.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +40,7 @@ IoStatus EnsurePrivateFolder(const std::string& folder) {
 // $XDG_CACHE_HOME, or ~/.cache when that is not set to an absolute path; "" without a home.
 std::string CacheHome() {
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return cache;
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] == '/' ? home : "";
-    if (base.empty())
-        if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') base = pw->pw_dir;
+    const std::string base = HomeFolder();
     return base.empty() ? std::string() : base + "/.cache";
 }
 

@@ -1,9 +1,9 @@
 #include "diary/shell/MenuStart.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
 #include "common/platform/StartFolderRecord.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,13 +17,8 @@ std::string MenuDataFolder() {
         struct stat st;
         if (stat(chosen.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return chosen;
     }
-    const char* homeVar = std::getenv("HOME");
-    std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
-    if (home.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home == "/") home.clear();
-    return home + "/Videvuva/Diary";
+    const std::string home = HomeFolder();
+    return (home == "/" ? std::string() : home) + "/Videvuva/Diary";
 }
 
 IoStatus EnterMenuDataFolder() {

@@ -1,5 +1,6 @@
 #include "diary/shell/MenuStart.h"
 
+#include "common/platform/HomeFolder.h"
 #include "common/platform/StartFolderRecord.h"
 
 #include "testing/TestDir.h"
@@ -30,6 +31,11 @@ TEST(MenuStart, VidevuvaDataNamesAnotherFolder) {
     dir.SetEnv("VIDEVUVA_DATA", "relative");  // not absolute: the default
     dir.SetEnv("HOME", dir.Path());
     EXPECT_EQ(MenuDataFolder(), dir.Path() + "/Videvuva/Diary");
+    dir.SetEnv("HOME", "/");
+    EXPECT_EQ(MenuDataFolder(), "/Videvuva/Diary");
+    dir.SetEnv("HOME", "relative");  // not absolute: the account's home
+    EXPECT_EQ(MenuDataFolder(), HomeFolder() + "/Videvuva/Diary");
+    EXPECT_EQ(HomeFolder().front(), '/');
 }
 
 TEST(MenuStart, AFileWhereTheFolderShouldBeIsAFailureWithItsPath) {

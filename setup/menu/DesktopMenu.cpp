@@ -1,11 +1,11 @@
 #include "setup/menu/DesktopMenu.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
 #include "setup/SetupFile.h"
 #include "setup/SetupPaths.h"
 #include "setup/menu/DesktopEntry.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,10 +63,7 @@ DesktopMenu::DesktopMenu(std::string dataHome, std::string configHome)
     : m_strDataHome(std::move(dataHome)), m_strConfigHome(std::move(configHome)) {}
 
 DesktopMenu DesktopMenu::ForUser() {
-    const char* homeVar = std::getenv("HOME");
-    std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
-    if (home.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    const std::string home = HomeFolder();
     return DesktopMenu(Absolute("XDG_DATA_HOME", home, "/.local/share"), Absolute("XDG_CONFIG_HOME", home, "/.config"));
 }
 

@@ -21,6 +21,11 @@ echo "== search_bench"
 build/bench/search_bench --cold
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
+# Its aim holds under X: with a display (Xvfb and a window manager will do), there as well.
+if [ -n "${DISPLAY:-}" ]; then
+  echo "== startup_bench under X"
+  build/bench/startup/startup_bench --runs=30 --platform=xcb
+fi
 echo "== transfer_bench"
 build/bench/transfer/transfer_bench --runs=9
 echo "== print_bench"

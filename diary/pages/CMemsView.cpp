@@ -57,6 +57,8 @@ void CMemsView::SetKind(int nKind) {
 void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
     m_pWatcher = watcher;
     connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
+    // The folders of rows shown before the watch began.
+    connect(watcher, &CDataTreeWatcher::started, this, &CMemsView::WatchShownDays);
 }
 
 void CMemsView::WatchShownDays() {

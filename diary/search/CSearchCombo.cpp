@@ -53,6 +53,15 @@ private:
 }  // namespace
 
 CSearchCombo::CSearchCombo(QWidget* parent) : QComboBox(parent) {
+    Init();
+}
+
+CSearchCombo::CSearchCombo(const QFont& font, QWidget* parent) : QComboBox(parent) {
+    setFont(font);
+    Init();
+}
+
+void CSearchCombo::Init() {
     setObjectName(QStringLiteral("searchCombo"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);

@@ -19,6 +19,7 @@ class CHelpWnd;
 class CMemsView;
 class CSaveFailureBox;
 class CPageJournal;
+class CDataTreeWatcher;
 class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
@@ -60,6 +61,9 @@ public:
     // The journal of the pages' unsaved text.
     CPageJournal* Journal() const { return m_pJournal; }
     Placement CurrentPlacement() const;
+    // The window has been painted once, and what waits for that (the watch of the data tree,
+    // the first look at the clipboard) is done.
+    bool StartupDone() const { return m_bStartupDone; }
 
     void SetDateField(const CalDate* pDate);
 
@@ -144,6 +148,9 @@ private:
     QWidget* CommandFocusWidget() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
     void OnClipboardChanged();
+    // What the first paint does not need: the watch of the whole data tree, and the clipboard,
+    // which under X is a round trip to its owner and makes Qt load every image plugin.
+    void AfterFirstPaint();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     // Takes the note `text` away, if it is still the one shown.
@@ -197,4 +204,7 @@ private:
     QPointer<QWidget> m_pFocusBeforeMenu;
     // Whether the clipboard holds text, as of its last change.
     bool m_bClipboardHasText = false;
+    CDataTreeWatcher* m_pWatcher = nullptr;
+    bool m_bPainted = false;
+    bool m_bStartupDone = false;
 };

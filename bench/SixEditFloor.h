@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <array>
@@ -59,6 +60,19 @@ public:
                 }
             }
         }
+    }
+
+    // Selects bytes nStart..nEnd of the page (kind * 3 + row) as loaded, scrolled into view, in
+    // the edit that has the focus.
+    void SelectBytes(int nPage, int nStart, int nEnd) {
+        const PageText& text = m_pages[nPage].text();
+        QPlainTextEdit* edit = m_edits[nPage];
+        QTextCursor cursor(edit->document());
+        cursor.setPosition(static_cast<int>(text.CharFromByte(static_cast<std::size_t>(nStart))));
+        cursor.setPosition(static_cast<int>(text.CharFromByte(static_cast<std::size_t>(nEnd))), QTextCursor::KeepAnchor);
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
+        edit->setFocus(Qt::OtherFocusReason);
     }
 
 private:

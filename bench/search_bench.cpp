@@ -14,10 +14,10 @@
 //
 //   search_bench [--rounds=N] [--cold] [--drop-caches]
 #include "bench/DayChangeRows.h"
+#include "bench/PagePaths.h"
 #include "common/platform/Cp932.h"
 #include "diary/search/SearchIndex.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,38 +84,6 @@ double Seconds(const std::function<void()>& run) {
     const Clock::time_point t0 = Clock::now();
     run();
     return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// The names in a folder that `keep` accepts, sorted.
-std::vector<std::string> SortedNames(const std::string& folder, bool (*keep)(std::string_view)) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (keep(e->d_name)) names.emplace_back(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-bool IsDigits(std::string_view name, std::size_t n) {
-    return name.size() == n && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The page files of the folder in the search's forward order: by day, plans before diary.
-std::vector<std::string> PagePaths() {
-    std::vector<std::string> paths;
-    for (const std::string& y : SortedNames(".", [](std::string_view n) { return IsDigits(n, 4); }))
-        for (const std::string& m : SortedNames(y, [](std::string_view n) { return IsDigits(n, 2); }))
-            for (const std::string& d : SortedNames(y + "/" + m, [](std::string_view n) {
-                     return n.size() == 6 && IsDigits(n.substr(0, 2), 2) && (n.substr(2) == ".pla" || n.substr(2) == ".dia");
-                 }))
-                paths.push_back(y + "/" + m + "/" + d);
-    // "dd.dia" sorts before "dd.pla": the plans go first.
-    for (std::size_t i = 0; i + 1 < paths.size(); ++i)
-        if (paths[i].compare(0, paths[i].size() - 3, paths[i + 1], 0, paths[i + 1].size() - 3) == 0)
-            std::swap(paths[i], paths[i + 1]), ++i;
-    return paths;
 }
 
 // The in-process floor: the folder walked, every page read once and looked through for `text`

@@ -9,15 +9,15 @@
 //                             1.3), core_us (the page core's reading of the six pages, part
 //                             of both), paints (the window's paint events per change)
 #include "bench/DayChangeRows.h"
+#include "bench/PaintCounter.h"
 #include "bench/SixEditFloor.h"
+#include "bench/WindowAndFloor.h"
 #include "common/platform/DataFolder.h"
 #include "diary/calendar/CalendarModel.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/TodayOverride.h"
 
 #include <QApplication>
-#include <QMap>
-#include <QScreen>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -49,43 +49,6 @@ std::size_t RowOf(const CalDate& day) {
     }
     return g_rows.size();
 }
-
-// Counts the paint events of one window's widgets.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(const QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    long Count() const { return m_nPaints; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window) {
-            ++m_nPaints;
-            if (!m_bByWidget) return false;
-            const QObject* named = watched;
-            while (named->objectName().isEmpty() && named->parent()) named = named->parent();
-            ++m_byWidget[QStringLiteral("%1 in %2").arg(watched->metaObject()->className(), named->objectName())];
-        }
-        return false;
-    }
-
-public:
-    // The paint events of each kind of widget, per change; for finding what paints twice.
-    void PrintByWidget(double changes) const {
-        for (auto it = m_byWidget.begin(); it != m_byWidget.end(); ++it)
-            std::printf("  %6.2f  %s\n", it.value() / changes, qPrintable(it.key()));
-    }
-
-private:
-    // Only on request: the tally costs more than the count, inside the timed change.
-    const bool m_bByWidget = std::getenv("VV_PAINTS_BY_WIDGET") != nullptr;
-    QMap<QString, long> m_byWidget;
-
-private:
-    const QWidget* m_window;
-    long m_nPaints = 0;
-};
 
 // One step of the walk: forward to the last row, then back to the first, and so on.
 struct Walk {
@@ -210,24 +173,11 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     {
-        // The floor below the window, both whole on the screen, neither covering the other.
         SixEditFloor floor;
-        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        floor.move(screen.left(), std::max(screen.top() + 520, screen.bottom() - 520));
-        floor.show();
+        std::unique_ptr<CMainFrame> frame;
+        if (!ShowWindowAndFloor(floor, &frame)) return 1;
         g_floor = &floor;
-        auto frame = std::make_unique<CMainFrame>();
-        if (!frame->LoadFrame()) {
-            std::fprintf(stderr, "the main window could not be made\n");
-            return 1;
-        }
         g_frame = frame.get();
-        frame->show();
-        frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame.get()) || !QTest::qWaitForWindowExposed(&floor)) {
-            std::fprintf(stderr, "the windows did not come up\n");
-            return 1;
-        }
         benchmark::RunSpecifiedBenchmarks();
         g_frame = nullptr;
         g_floor = nullptr;

@@ -3,6 +3,7 @@
 #include "common/folder/CFolderDlg.h"
 
 #include "common/platform/InstanceLock.h"
+#include "common/platform/StartFolderRecord.h"
 #include "res/setup/CSetupResources.h"
 #include "setup/CAboutDlg.h"
 #include "setup/dde/DdeSocket.h"
@@ -220,6 +221,15 @@ void CSetupDlg::InstallFiles() {
         SetMessage(Fill(kMsgCopying, f->fileName));
         InstallFile(*f);
     }
+    SetMessage(Fill(kMsgCopying, g_uninstallFile.fileName));
+    InstallFile(g_uninstallFile);
+    // The install folder is the diary's data folder: the packaged diary started from the menu
+    // opens it too.
+    if (IoStatus recorded = RecordStartFolder(m_strInstallDir); !recorded.ok()) {
+        m_bFailed = true;
+        MessageBox(CSetupResources::Text(kMsgRecordFailed), QMessageBox::Warning, false,
+                   QString::fromStdString(recorded.Message()));
+    }
 }
 
 void CSetupDlg::InstallFile(const SetupFile& file) {
@@ -242,7 +252,8 @@ void CSetupDlg::CreateProgramGroup() {
         }
     }
     DdeSocketTransport transport(folder);
-    const std::vector<std::string> commands = ProgramGroupCommands(g_strGroupName, m_strInstallDir, g_setupFiles);
+    std::vector<std::string> commands = ProgramGroupCommands(g_strGroupName, m_strInstallDir, g_setupFiles);
+    for (std::string& command : ItemCommands(m_strInstallDir, g_uninstallFile)) commands.push_back(std::move(command));
     if (!SendProgramGroupCommands(transport, commands, kDdeTimeoutSeconds)) {
         m_bFailed = true;
         MessageBox(CSetupResources::Text(kMsgDdeFailed), QMessageBox::Critical);

@@ -21,14 +21,16 @@ std::vector<std::string> ProgramGroupCommands(const std::string& group, const st
     const std::string twice[] = {quotedGroup, group};
     commands.push_back(FormatText(kCmdCreateGroup, twice));
     commands.push_back(FormatText(kCmdShowGroup, std::span(&quotedGroup, 1)));
-    for (const SetupFile* f = files; f->fileName; ++f) {
-        if (!f->itemTitle) continue;
-        const std::string title = QuoteDdeArgument(f->itemTitle);
-        commands.push_back(FormatText(kCmdReplaceItem, std::span(&title, 1)));
-        const std::string add[] = {QuoteDdeArgument(installDir), QuoteDdeArgument(f->fileName), title};
-        commands.push_back(FormatText(kCmdAddItem, add));
-    }
+    for (const SetupFile* f = files; f->fileName; ++f)
+        for (std::string& command : ItemCommands(installDir, *f)) commands.push_back(std::move(command));
     return commands;
+}
+
+std::vector<std::string> ItemCommands(const std::string& installDir, const SetupFile& file) {
+    if (!file.itemTitle) return {};
+    const std::string title = QuoteDdeArgument(file.itemTitle);
+    const std::string add[] = {QuoteDdeArgument(installDir), QuoteDdeArgument(file.fileName), title};
+    return {FormatText(kCmdReplaceItem, std::span(&title, 1)), FormatText(kCmdAddItem, add)};
 }
 
 bool SendProgramGroupCommands(DdeTransport& transport, const std::vector<std::string>& commands, int timeoutSeconds) {

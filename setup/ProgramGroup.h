@@ -19,6 +19,10 @@ std::string QuoteDdeArgument(const std::string& text);
 std::vector<std::string> ProgramGroupCommands(const std::string& group, const std::string& installDir,
                                               const SetupFile* files);
 
+// ReplaceItem and AddItem for one file's item in the current group; none for a file without a
+// title.
+std::vector<std::string> ItemCommands(const std::string& installDir, const SetupFile& file);
+
 // Holds the conversation with the program group's server and sends the commands, each waiting
 // for its acknowledgement up to `timeoutSeconds`; the results are not used, every command is
 // sent. False only when the conversation could not be set up; no server counts as done.

@@ -1,10 +1,12 @@
 // The installer's flow on the offscreen platform: a temporary home, runtime and menu folders,
 // a setup disk made of the built program and small fixtures, the real desktop-menu service.
 #include "setup/CSetupDlg.h"
+#include "setup/CUninstallFlow.h"
 
 #include "common/folder/CFolderDlg.h"
 
 #include "common/platform/InstanceLock.h"
+#include "common/platform/StartFolderRecord.h"
 #include "testing/TestDir.h"
 #include "common/platform/VersionStamp.h"
 #include "res/setup/CSetupResources.h"
@@ -31,6 +33,7 @@ struct Box {
     QString text;
     QString detail;
     QMessageBox::Icon icon;
+    QString list;  // the detailed text
 };
 
 // Answers every message box of the installer as it opens: Cancel when asked to, else OK.
@@ -47,7 +50,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box->objectName() != QStringLiteral("setupMessage") || box->property("answered").toBool()) return;
         box->setProperty("answered", true);
-        boxes.push_back({box->text(), box->informativeText(), box->icon()});
+        boxes.push_back({box->text(), box->informativeText(), box->icon(), box->detailedText()});
         QAbstractButton* cancel = box->button(QMessageBox::Cancel);
         QAbstractButton* button = m_bCancel && cancel ? cancel : box->button(QMessageBox::Ok);
         QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
@@ -99,7 +102,7 @@ private slots:
         // The disk: the built program and texts, and small stand-ins for the help files.
         m_disk = *m_dir / "disk";
         std::filesystem::create_directories(m_disk);
-        for (const char* f : {"VIDEVUVA.EXE", "README.TXT", "MANUAL.TXT"})
+        for (const char* f : {"VIDEVUVA.EXE", "README.TXT", "MANUAL.TXT", "videvuva-setup"})
             std::filesystem::copy_file(std::string(VV_SETUP_DISK) + "/" + f, Disk(f));
         TestDir::WriteBytes(Disk("VIDEVUVA.HLP"), "help");
         TestDir::WriteBytes(Disk("VIDEVUVA.CNT"), "contents");
@@ -124,7 +127,7 @@ private slots:
             QStringLiteral("インストール中 ．．．") + U(install), QStringLiteral("VIDEVUVA.EXE をインストール中．"),
             QStringLiteral("VIDEVUVA.HLP をインストール中．"),    QStringLiteral("VIDEVUVA.CNT をインストール中．"),
             QStringLiteral("README.TXT をインストール中．"),      QStringLiteral("MANUAL.TXT をインストール中．"),
-            QStringLiteral("インストールが終了しました．"),
+            QStringLiteral("videvuva-setup をインストール中．"),  QStringLiteral("インストールが終了しました．"),
         };
         QCOMPARE(m_messages, expected);
         for (const char* f : {"VIDEVUVA.EXE", "VIDEVUVA.HLP", "VIDEVUVA.CNT", "README.TXT", "MANUAL.TXT"})
@@ -136,13 +139,17 @@ private slots:
         // The group's entries, valid, and the service that wrote them ended again.
         const DesktopMenu menu = Menu();
         for (const std::string& f : {menu.DirectoryFile("Videvuva"), menu.ItemFile("Videvuva", "Diary"),
-                                     menu.ItemFile("Videvuva", "Help"), menu.ItemFile("Videvuva", "Readme")}) {
+                                     menu.ItemFile("Videvuva", "Help"), menu.ItemFile("Videvuva", "Readme"),
+                                     menu.ItemFile("Videvuva", "Uninstall")}) {
             const ProgramRun check = RunProgram({"desktop-file-validate", f});
             QVERIFY2(check.exitCode == 0, (f + ": " + check.output).c_str());
         }
         std::size_t sockets = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(DdeSocketFolder())) ++sockets;
         QCOMPARE(sockets, size_t(0));
+        // The installer's copy beside the diary, and the folder for the packaged diary's menu start.
+        QVERIFY(TestDir::ReadBytes(install + "/videvuva-setup") == TestDir::ReadBytes(Disk("videvuva-setup")));
+        QCOMPARE(U(RecordedStartFolder()), U(install));
 
         // The second OK ends the dialog.
         ClickOk();
@@ -177,6 +184,49 @@ private slots:
         kill(pid, SIGTERM);
         for (int i = 0; i < 500 && InstanceLock::IsHeld(lock); ++i) QTest::qWait(10);
         QVERIFY(!InstanceLock::IsHeld(lock));
+    }
+
+    // The Uninstall item's flow: it asks first (Cancel keeps everything), refuses while a diary
+    // of that name runs, then says in one box what it removed; the diary's pages stay.
+    void uninstallFromTheMenuAsksAndRemovesTheInstallation() {
+        NewDialog();
+        {
+            BoxAnswerer answerer;
+            ClickOk();
+        }
+        m_dlg.reset();
+        const std::string install = m_base + "/Diary";
+        TestDir::WriteBytes(install + "/2026/12/20.pla", "page");
+        {
+            BoxAnswerer cancel(true);
+            QCOMPARE(CUninstallFlow(install).Run(), 0);
+            QCOMPARE(cancel.boxes.size(), size_t(1));
+            QCOMPARE(cancel.boxes[0].text, U(install) + QStringLiteral(" の Videvuva をアンインストールします．\n"
+                                                                        "ページと休日のファイルは，そのまま残ります．"));
+            QVERIFY(std::filesystem::exists(install + "/VIDEVUVA.EXE"));
+        }
+        {
+            InstanceLock running;
+            QCOMPARE(running.Acquire("DIARY"), InstanceLock::Result::Acquired);
+            BoxAnswerer answerer;
+            QCOMPARE(CUninstallFlow(install).Run(), 2);
+            QCOMPARE(answerer.boxes.size(), size_t(2));
+            QCOMPARE(answerer.boxes[1].text, QStringLiteral("すべての Videvuva を終了して下さい．"));
+            QVERIFY(std::filesystem::exists(install + "/VIDEVUVA.EXE"));
+        }
+        BoxAnswerer answerer;
+        QCOMPARE(CUninstallFlow(install).Run(), 0);
+        QCOMPARE(answerer.boxes.size(), size_t(2));
+        QCOMPARE(answerer.boxes[1].text, QStringLiteral("アンインストールが終了しました．"));
+        QCOMPARE(answerer.boxes[1].icon, QMessageBox::Information);
+        for (const std::string& f : {install + "/VIDEVUVA.EXE", install + "/videvuva-setup", Menu().MenuFile("Videvuva"),
+                                     Menu().ItemFile("Videvuva", "Uninstall")}) {
+            QVERIFY2(!std::filesystem::exists(f), f.c_str());
+            QVERIFY2(answerer.boxes[1].list.split(u'\n').contains(U(f)), qPrintable(answerer.boxes[1].list));
+        }
+        QCOMPARE(TestDir::ReadBytes(install + "/2026/12/20.pla"), std::string("page"));
+        // The folder holds the diary still: the packaged diary's menu start keeps opening it.
+        QCOMPARE(U(RecordedStartFolder()), U(install));
     }
 
     void subFolderIsOnePlainName_data() {
@@ -330,7 +380,7 @@ private slots:
         QCOMPARE(TestDir::ReadBytes(install + "/MANUAL.TXT"), TestDir::ReadBytes(Disk("MANUAL.TXT")));
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(install)) names.push_back(e.path().filename());
-        QCOMPARE(names.size(), size_t(5));                                       // no temporary copy left
+        QCOMPARE(names.size(), size_t(6));                                       // no temporary copy left
         QVERIFY(std::filesystem::exists(Menu().ItemFile("Videvuva", "Diary")));  // the group is still made
         QCOMPARE(Message(), QStringLiteral("インストールに失敗しました．"));
     }

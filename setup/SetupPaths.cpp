@@ -1,11 +1,11 @@
 #include "setup/SetupPaths.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
 #include "res/setup/SetupResources.h"
 #include "setup/SetupFile.h"
 
 #include <limits.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,11 +60,6 @@ std::string ModuleFileName() {
 }
 
 std::string DefaultBaseFolder() {
-    const char* home = std::getenv("HOME");
-    std::string folder = home && home[0] == '/' ? home : "";
-    if (folder.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) folder = pw->pw_dir;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder == "/") folder.clear();
-    return folder + "/" + kBaseDirName;
+    const std::string home = HomeFolder();
+    return (home == "/" ? std::string() : home) + "/" + kBaseDirName;
 }

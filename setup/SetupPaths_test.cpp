@@ -1,5 +1,7 @@
 #include "setup/SetupPaths.h"
 
+#include "common/platform/HomeFolder.h"
+
 #include "testing/TestDir.h"
 #include "common/platform/VerInstallFile.h"
 #include "setup/FileInstall.h"
@@ -49,6 +51,12 @@ TEST(SetupPaths, FoldersAndNamesOfTheInstallation) {
     TestDir dir;
     dir.SetEnv("HOME", dir.Path() + "/");
     EXPECT_EQ(DefaultBaseFolder(), dir.Path() + "/Videvuva");
+    dir.SetEnv("HOME", "/");
+    EXPECT_EQ(DefaultBaseFolder(), "/Videvuva");
+    // A relative home would put the installation below the working directory: the account's is taken.
+    dir.SetEnv("HOME", "relative");
+    EXPECT_EQ(DefaultBaseFolder(), HomeFolder() + "/Videvuva");
+    EXPECT_EQ(HomeFolder().front(), '/');
 }
 
 TEST(SetupPaths, CreateDirectoryTreeMakesTheMissingFoldersFromTheTop) {

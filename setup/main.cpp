@@ -1,8 +1,8 @@
 #include "common/platform/qt/QtJapanese.h"
 #include "res/setup/CSetupResources.h"
 #include "setup/CSetupApp.h"
+#include "setup/CUninstallFlow.h"
 
-#include "common/platform/InstanceLock.h"
 #include "res/setup/SetupResources.h"
 #include "setup/SetupPaths.h"
 #include "setup/menu/DesktopMenu.h"
@@ -19,15 +19,14 @@ namespace {
 
 // "--uninstall [FOLDER]": removes the installation in FOLDER (default ~/Videvuva/Diary) and
 // lists what it removed; refused while the diary runs in a folder of that name.
-int RunUninstall(std::string folder) {
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (InstanceLock::IsHeld(InstanceLock::NameForSection(folder.substr(folder.rfind('/') + 1)))) {
+int RunUninstall(const std::string& folder) {
+    const UninstallResult result = Uninstall(folder, DesktopMenu::ForUser(), kGroupName);
+    if (result.refused) {
         std::fprintf(stderr, "videvuva-setup: %s と同じ名前のフォルダーで Videvuva が動いているため、"
                              "アンインストールできません。Videvuva を終了してから、もう一度実行してください。\n",
                      folder.c_str());
         return 2;
     }
-    const UninstallResult result = Uninstall(folder, DesktopMenu::ForUser(), kGroupName);
     for (const std::string& path : result.removed) std::printf("削除しました: %s\n", path.c_str());
     if (result.removed.empty() && result.failures.empty())
         std::printf("%s には削除するものがありませんでした。\n", folder.c_str());
@@ -40,11 +39,14 @@ int RunUninstall(std::string folder) {
 int main(int argc, char** argv) {
     if (argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "--uninstall")
         return RunUninstall(argc == 3 ? std::string(argv[2]) : InstallFolder(DefaultBaseFolder(), kDefaultSubDir));
+    // "--uninstall-dialog FOLDER": the same from the desktop menu, asking and answering in boxes.
+    const bool uninstallDialog = argc == 3 && std::string_view(argv[1]) == "--uninstall-dialog";
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Videvuva Setup"));
     // The standard buttons of message boxes in Japanese, as the rest of the dialog.
     const auto qtJapanese = InstallQtJapanese();
     CSetupResources::Init();
+    if (uninstallDialog) return CUninstallFlow(argv[2]).Run();
     CSetupApp theApp;
     return theApp.InitInstance();
 }

@@ -68,6 +68,7 @@ inline std::unique_ptr<CMainFrame> MakeShownFrame() {
     frame->show();
     frame->activateWindow();
     if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
+    if (!QTest::qWaitFor([&frame] { return frame->StartupDone(); })) return nullptr;
     return frame;
 }
 

@@ -1,8 +1,8 @@
 // Start-up: from the start of the process to its first painted main window, for the diary on
 // the generated 30-year data folder and for its floor (six_edit_window: six plain text edits
-// showing the same six pages), started in turn, each many times. Prints the medians and their
-// ratio (aim <= 1.25 under X), and the peak memory (the largest resident size of each child) of
-// both.
+// showing the same six pages), started in turn, each many times. Prints min / median / max of
+// both and of the ratio of each pair started back to back (aim <= 1.1 under X), and of the peak
+// memory (the largest resident size of each child; aim <= 1.1 as well).
 //
 //   startup_bench [--runs=N] [--platform=NAME] [--program=PATH] [--floor=PATH]
 //
@@ -141,10 +141,20 @@ struct Program {
     std::vector<double> maxRssMb;
 };
 
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+    return {*std::min_element(values.begin(), values.end()), Median(values),
+            *std::max_element(values.begin(), values.end())};
+}
+
 void Print(const Program& p) {
-    std::printf("%-16s start to painted: median %7.2f ms, min %7.2f ms;  peak RSS: median %6.1f MB, max %6.1f MB\n",
-                p.name, Median(p.seconds) * 1e3, *std::min_element(p.seconds.begin(), p.seconds.end()) * 1e3,
-                Median(p.maxRssMb), *std::max_element(p.maxRssMb.begin(), p.maxRssMb.end()));
+    const Spread t = SpreadOf(p.seconds);
+    const Spread m = SpreadOf(p.maxRssMb);
+    std::printf("%-16s start to painted: %7.2f / %7.2f / %7.2f ms;  peak RSS: %6.1f / %6.1f / %6.1f MB  (min / median / max)\n",
+                p.name, t.min * 1e3, t.median * 1e3, t.max * 1e3, m.min, m.median, m.max);
 }
 
 }  // namespace
@@ -224,13 +234,17 @@ int main(int argc, char** argv) {
     Print(diary);
     Print(floor);
     // Each pair was started back to back, so its ratio holds while the machine's speed drifts.
-    std::vector<double> pairs;
-    for (std::size_t i = 0; i < diary.seconds.size(); ++i) pairs.push_back(diary.seconds[i] / floor.seconds[i]);
-    std::printf(
-        "start-up ratio: %.2fx the floor, median of the %zu pairs (of the medians: %.2fx); aim <= 1.25x under X\n",
-        Median(pairs), pairs.size(), Median(diary.seconds) / Median(floor.seconds));
-    std::printf("peak memory: %.1f MB vs %.1f MB, %.2fx, %+.1f MB\n", Median(diary.maxRssMb), Median(floor.maxRssMb),
-                Median(diary.maxRssMb) / Median(floor.maxRssMb), Median(diary.maxRssMb) - Median(floor.maxRssMb));
+    std::vector<double> pairs, memory;
+    for (std::size_t i = 0; i < diary.seconds.size(); ++i) {
+        pairs.push_back(diary.seconds[i] / floor.seconds[i]);
+        memory.push_back(diary.maxRssMb[i] / floor.maxRssMb[i]);
+    }
+    const Spread r = SpreadOf(pairs);
+    const Spread m = SpreadOf(memory);
+    std::printf("start-up ratio of the %zu pairs: %.2fx / %.2fx / %.2fx the floor (min / median / max); aim <= 1.1x under X\n",
+                pairs.size(), r.min, r.median, r.max);
+    std::printf("peak memory ratio: %.2fx / %.2fx / %.2fx, median %+.1f MB; aim <= 1.1x\n", m.min, m.median, m.max,
+                Median(diary.maxRssMb) - Median(floor.maxRssMb));
     // A child's peak counts this program's size at the fork as well: it must stay below both.
     rusage self{};
     ::getrusage(RUSAGE_SELF, &self);

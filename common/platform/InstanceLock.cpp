@@ -1,10 +1,11 @@
 #include "common/platform/InstanceLock.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/HomeFolder.h"
+#include "common/platform/LockedFile.h"
 #include "common/platform/MbString.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,10 +40,7 @@ IoStatus EnsurePrivateFolder(const std::string& folder) {
 // $XDG_CACHE_HOME, or ~/.cache when that is not set to an absolute path; "" without a home.
 std::string CacheHome() {
     if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return cache;
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] == '/' ? home : "";
-    if (base.empty())
-        if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') base = pw->pw_dir;
+    const std::string base = HomeFolder();
     return base.empty() ? std::string() : base + "/.cache";
 }
 
@@ -96,31 +94,29 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
         return Result::Failed;
     }
     const std::string path = folder + "/" + LockFileName(name);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        m_status = IoStatus::Failure(errno, "open", path);
+    int fd = -1;
+    if (IoStatus locked = LockFileAt(path, false, &fd); !locked.ok()) {
+        if (locked.code == EWOULDBLOCK) return Result::HeldElsewhere;
+        m_status = locked;
         return Result::Failed;
     }
-    int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
-    if (rc != 0) {
-        const int code = errno;
-        close(fd);
-        if (code == EWOULDBLOCK) return Result::HeldElsewhere;
-        m_status = IoStatus::Failure(code, "lock", path);
-        return Result::Failed;
-    }
+    m_strPath = path;
     m_fd = fd;
     return Result::Acquired;
 }
 
 void InstanceLock::Release() {
     if (m_fd < 0) return;
-    // The file stays: removing it would let a third copy lock a new file while a second one
-    // still holds the old.
+    // The file stays: it is removed only by RemoveLockFile, on purpose.
     close(m_fd);
     m_fd = -1;
+    m_strPath.clear();
+}
+
+IoStatus InstanceLock::RemoveLockFile(bool* removed) {
+    if (removed) *removed = false;
+    if (m_fd < 0) return IoStatus::Failure(EBADF, "unlink", m_strPath);
+    return RemoveHeldLockFile(m_strPath, m_fd, removed);
 }
 
 bool InstanceLock::IsHeld(const std::string& name) {

@@ -21,6 +21,11 @@ public:
     Result Acquire(const std::string& name);
     void Release();
     bool held() const { return m_fd >= 0; }
+    // The lock file's path while held.
+    const std::string& path() const { return m_strPath; }
+    // Removes the lock file while the lock is held (uninstalling): a copy that starts meanwhile
+    // finds the file gone once it gets the lock, and makes a new one (see LockFileAt).
+    [[nodiscard]] IoStatus RemoveLockFile(bool* removed = nullptr);
     const IoStatus& status() const { return m_status; }
 
     // Whether another process holds `name` now (the installer's test); does not keep it.
@@ -45,5 +50,6 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_strPath;
     IoStatus m_status;
 };

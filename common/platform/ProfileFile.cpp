@@ -1,6 +1,7 @@
 #include "common/platform/ProfileFile.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/LockedFile.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -89,6 +90,7 @@ bool KeyLine(std::string_view text, std::string_view* key) {
 // header, up to the next header, and the place after its last non-blank line, where new keys go.
 struct SectionSpan {
     bool found = false;
+    std::size_t headerBegin = 0;
     std::size_t bodyBegin = 0;
     std::size_t bodyEnd = 0;
     std::size_t insertAt = 0;
@@ -124,6 +126,7 @@ SectionSpan FindSection(std::string_view bytes, std::string_view section) {
         if (SectionHeader(TextOf(bytes, line), &name) && SameName(name, section)) span.found = true;
     }
     if (!span.found) return span;
+    span.headerBegin = line.begin;
     span.bodyBegin = span.insertAt = line.end;
     span.insertAfterOpenLine = line.end == line.textEnd;
     ForEachLine(bytes, span.bodyBegin, [&](const LineSpan& body) {
@@ -229,6 +232,18 @@ std::string_view LastLineText(std::string_view bytes) {
     }
     const std::size_t nl = bytes.rfind('\n');
     return nl == std::string_view::npos ? bytes : bytes.substr(nl + 1);
+}
+
+// A section that was last leaves the blank line before it behind.
+void DropTrailingBlankLines(std::string* s) {
+    while (!s->empty()) {
+        std::size_t textEnd = s->size();
+        if (s->back() == '\n' && --textEnd > 0 && (*s)[textEnd - 1] == '\r') --textEnd;
+        const std::size_t nl = textEnd == 0 ? std::string::npos : s->rfind('\n', textEnd - 1);
+        const std::size_t begin = nl == std::string::npos ? 0 : nl + 1;
+        if (!Trim(std::string_view(*s).substr(begin, textEnd - begin)).empty()) return;
+        s->resize(begin);
+    }
 }
 
 // The file with the keys set to their values; false when the file already says so. A key that
@@ -353,21 +368,45 @@ IoStatus WritePrivateProfileStrings(const std::string& path, const std::string& 
     }
 
     if (IoStatus made = CreateParentFolders(path); !made.ok()) return made;
-    const std::string lockPath = path + ".lock";
-    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0) return IoStatus::Failure(errno, "open", lockPath);
-    while (flock(lock, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            const int code = errno;
-            close(lock);
-            return IoStatus::Failure(code, "lock", lockPath);
-        }
-    }
+    int lock = -1;
+    if (IoStatus locked = LockFileAt(ProfileLockPath(path), true, &lock); !locked.ok()) return locked;
     std::string bytes;
     IoStatus status = ReadWholeFile(path, &bytes);
     if (status.code == ENOENT) status = IoStatus::Success();
     std::string changed;
     if (status.ok() && Modify(bytes, section, keys, &changed)) status = ReplaceFileAtomically(path, changed);
+    close(lock);
+    return status;
+}
+
+std::string ProfileLockPath(const std::string& path) {
+    return path + ".lock";
+}
+
+IoStatus DeletePrivateProfileSection(const std::string& path, const std::string& section, ProfileRemoval* removal) {
+    *removal = ProfileRemoval::Nothing;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? IoStatus::Success() : IoStatus::Failure(errno, "stat", path);
+    int lock = -1;
+    const std::string lockPath = ProfileLockPath(path);
+    if (IoStatus locked = LockFileAt(lockPath, true, &lock); !locked.ok()) return locked;
+    std::string bytes;
+    IoStatus status = ReadWholeFile(path, &bytes);
+    if (status.code == ENOENT) status = IoStatus::Success();
+    const SectionSpan span = FindSection(bytes, section);
+    if (status.ok() && span.found) {
+        // From the header line to the next header: its keys and the blank lines after them.
+        std::string rest = bytes.substr(0, span.headerBegin) + bytes.substr(span.bodyEnd);
+        DropTrailingBlankLines(&rest);
+        if (rest.empty()) {
+            if (unlink(path.c_str()) != 0 && errno != ENOENT) status = IoStatus::Failure(errno, "unlink", path);
+            if (status.ok()) status = RemoveHeldLockFile(lockPath, lock);
+            if (status.ok()) *removal = ProfileRemoval::SectionAndFile;
+        } else {
+            status = ReplaceFileAtomically(path, rest);
+            if (status.ok()) *removal = ProfileRemoval::Section;
+        }
+    }
     close(lock);
     return status;
 }

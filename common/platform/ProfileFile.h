@@ -62,3 +62,13 @@ ProfileSection ReadProfileSection(const std::string& path, const std::string& se
 using ProfileKeyValues = std::vector<std::pair<std::string, std::string>>;
 [[nodiscard]] IoStatus WritePrivateProfileStrings(const std::string& path, const std::string& section,
                                                   const ProfileKeyValues& keys);
+
+// The lock file beside the settings file that every write holds.
+std::string ProfileLockPath(const std::string& path);
+
+// Removes a section (its first occurrence: header, keys and the lines up to the next header)
+// under the lock, as WritePrivateProfileStringA with a null key does. A file left with nothing
+// but blank lines is removed, and its lock file with it.
+enum class ProfileRemoval { Nothing, Section, SectionAndFile };
+[[nodiscard]] IoStatus DeletePrivateProfileSection(const std::string& path, const std::string& section,
+                                                   ProfileRemoval* removal);

@@ -132,6 +132,46 @@ TEST_F(ProfileFileTest, WritesChangeOnlyWhatTheyWrite) {
     EXPECT_EQ(GetPrivateProfileInt(m_path, "a", "w0", 0), 130);
 }
 
+// A section goes from its header to the next one, whatever its lines; a section that was last
+// takes the blank line before it along; the rest of the file stays byte for byte.
+TEST_F(ProfileFileTest, ASectionIsDeletedWithItsLinesAndNothingElse) {
+    const struct {
+        const char* section;
+        const char* after;
+    } cases[] = {
+        {"a", "; by hand\r\n[B]\r\ncx=700\r\n\r\n[C]\r\nx=1\r\n"},
+        {"B", "; by hand\r\n[A]\r\nx=1\r\ngarbage\r\n\r\n[C]\r\nx=1\r\n"},
+        {"C", "; by hand\r\n[A]\r\nx=1\r\ngarbage\r\n\r\n[B]\r\ncx=700\r\n"},
+        {"D", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const std::string before = "; by hand\r\n[A]\r\nx=1\r\ngarbage\r\n\r\n[B]\r\ncx=700\r\n\r\n[C]\r\nx=1\r\n";
+        Put(before);
+        ProfileRemoval removal;
+        ASSERT_TRUE(DeletePrivateProfileSection(m_path, c.section, &removal).ok());
+        EXPECT_EQ(removal, c.after ? ProfileRemoval::Section : ProfileRemoval::Nothing);
+        EXPECT_EQ(Get(), c.after ? c.after : before);
+    }
+}
+
+TEST_F(ProfileFileTest, DeletingTheLastSectionRemovesTheFileAndItsLock) {
+    Write("Diary", "x", "1");
+    ASSERT_TRUE(std::filesystem::exists(ProfileLockPath(m_path)));
+    ProfileRemoval removal;
+    ASSERT_TRUE(DeletePrivateProfileSection(m_path, "diary", &removal).ok());
+    EXPECT_EQ(removal, ProfileRemoval::SectionAndFile);
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    EXPECT_FALSE(std::filesystem::exists(ProfileLockPath(m_path)));
+    // Nothing there: nothing to do, no file made.
+    ASSERT_TRUE(DeletePrivateProfileSection(m_path, "diary", &removal).ok());
+    EXPECT_EQ(removal, ProfileRemoval::Nothing);
+    EXPECT_FALSE(std::filesystem::exists(ProfileLockPath(m_path)));
+    // The next write works as on a first start.
+    Write("Diary", "x", "2");
+    EXPECT_EQ(Get(), "[Diary]\nx=2\n");
+}
+
 TEST_F(ProfileFileTest, KeysStayInFirstWrittenOrder) {
     for (const char* key : {"x", "y", "cx", "cy", "w0", "w1"}) Write("Videvuva", key, "1");
     Write("Videvuva", "y", "2");

@@ -1,7 +1,8 @@
 #include "common/platform/RecoveryStore.h"
 
+#include "common/platform/HomeFolder.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -173,13 +174,7 @@ std::vector<std::string> RecoveryFolders() {
     std::vector<std::string> folders;
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/') folders.push_back(std::string(state) + "/Videvuva");
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
-        home = h;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') {
-        home = pw->pw_dir;
-    }
-    if (!home.empty()) {
+    if (const std::string home = HomeFolder(); !home.empty()) {
         std::string fallback = home + "/.local/state/Videvuva";
         if (folders.empty() || folders[0] != fallback) folders.push_back(std::move(fallback));
     }

@@ -63,6 +63,8 @@ bool CalendarModel::SetThreeYearMode(bool on) {
 
 void CalendarModel::MarkGrids(bool on) {
     if (!on) {
+        m_laidOutSel = m_selCell;
+        m_laidOutToday = m_todayCell;
         m_selCell = {};
         m_todayCell = {};
         m_nCurGrid = -1;
@@ -225,10 +227,18 @@ void CalendarModel::Refresh(int grid) {
 
 void CalendarModel::Rebuild(int grid) {
     SaveHolidays(grid);
+    const MonthLayout before = m_layouts[grid];
     m_layouts[grid].Rebuild(s_gridDates[grid]);
     m_holidays[grid].LoadHolidays(s_gridDates[grid]);
     m_layouts[grid].SetMarks(m_holidays[grid]);
-    m_sink.GridChanged(grid);
+    if (!(m_layouts[grid] == before)) {
+        m_sink.GridChanged(grid);
+        return;
+    }
+    // The same month with the same marks (a search hit in the months shown).
+    for (const CellRef& cell : {m_laidOutSel, m_laidOutToday, m_selCell, m_todayCell}) {
+        if (cell.grid == grid && cell.position > 0) m_sink.CellChanged(grid, cell.position);
+    }
 }
 
 void CalendarModel::SelectDay(int grid, int a, const CaretTarget& caret) {

@@ -108,6 +108,10 @@ private:
     int m_nCurGrid = -1;
     CellRef m_todayCell;
     CellRef m_selCell;
+    // The marked cells before the grids were last laid out anew: a grid that shows the same
+    // month with the same marks afterwards repaints only these and the new ones.
+    CellRef m_laidOutToday;
+    CellRef m_laidOutSel;
     MonthLayout m_layouts[kGrids];
     MonthHolidays m_holidays[kGrids];
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -187,6 +188,42 @@ TEST_F(CalendarModelTest, TodayStaysMarkedWhenAnotherDateIsShown) {
     ASSERT_TRUE(m_model.GoToday());
     EXPECT_EQ("2001-02 2001-03 2001-04 ", GridMonths());
     EXPECT_EQ((CellRef{1, 15}), m_model.todayCell());
+}
+
+// Showing a day of the months already shown (a search hit) repaints the cells whose marks
+// moved, not the grids; a day of another month, or other holiday marks, every grid.
+TEST_F(CalendarModelTest, ADayOfTheMonthsShownRepaintsOnlyTheMovedMarks) {
+    ASSERT_TRUE(m_model.ShowDate(nullptr));
+    const CalDate later = Date(2001, 3, 20);
+    m_sink.gridsChanged.clear();
+    m_sink.cellsChanged.clear();
+    ASSERT_TRUE(m_model.ShowDate(&later));
+    EXPECT_TRUE(m_sink.gridsChanged.empty());
+    const auto changed = [&](int grid, int day) {
+        return std::find(m_sink.cellsChanged.begin(), m_sink.cellsChanged.end(), std::pair{grid, day}) !=
+               m_sink.cellsChanged.end();
+    };
+    EXPECT_TRUE(changed(1, 15));  // the old selection, today's cell
+    EXPECT_TRUE(changed(1, 20));
+    for (const auto& [grid, position] : m_sink.cellsChanged) {
+        EXPECT_EQ(1, grid);
+        EXPECT_TRUE(position == 15 || position == 20) << position;
+    }
+    EXPECT_EQ((CellRef{1, 20}), m_model.selCell());
+    EXPECT_EQ((CellRef{1, 15}), m_model.todayCell());
+
+    // Marks changed on disk are read at the change, and their grid is repainted whole.
+    std::filesystem::create_directories("2001");
+    ASSERT_TRUE(ReplaceFileAtomically("2001/04.hol", "01\r\n02\r\n").ok());
+    m_sink.gridsChanged.clear();
+    ASSERT_TRUE(m_model.ShowDate(&later));
+    EXPECT_EQ(std::vector<int>{2}, m_sink.gridsChanged);
+    EXPECT_EQ(1, m_model.layout(2).cell(1).useColour);  // Monday 2 April
+
+    const CalDate april = Date(2001, 4, 10);
+    m_sink.gridsChanged.clear();
+    ASSERT_TRUE(m_model.ShowDate(&april));
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), m_sink.gridsChanged);
 }
 
 struct ShowCase {

@@ -39,4 +39,5 @@ struct DayCell {
         useColour = use;
     }
     void SetRect(int x, int y, int w, int h);
+    bool operator==(const DayCell&) const = default;
 };

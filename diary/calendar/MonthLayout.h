@@ -39,6 +39,8 @@ public:
     const DayCell& weekHead() const { return m_weekHead; }
     const DayCell& cell(int i) const { return m_cells[i]; }  // the day at position i + 1
 
+    bool operator==(const MonthLayout&) const = default;
+
 private:
     int m_nRowHeight = 0;
     int m_nColWidth = 0;

@@ -17,6 +17,9 @@ void CDataTreeWatcher::Start() {
     m_notifier = new QSocketNotifier(m_watch.Descriptor(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &CDataTreeWatcher::OnReadable);
     NoteLimit();
+    emit started();
+    // What changed before the watch began was not seen: the followers look at everything again.
+    emit foldersChanged({QStringLiteral(".")});
 }
 
 void CDataTreeWatcher::NoteLimit() {

@@ -19,6 +19,8 @@ public:
     explicit CDataTreeWatcher(std::string dataFolder, QObject* parent = nullptr);
 
     // Opens the watch; says once on statusMessage when the tree cannot be watched (whole).
+    // Then `started`, and a change of the data folder itself ("." on foldersChanged): what
+    // changed before the watch began was not seen.
     void Start();
     DataTreeWatch& watch() { return m_watch; }
     const std::string& dataFolder() const { return m_strFolder; }
@@ -26,6 +28,7 @@ public:
 signals:
     // The folders ("." , "yyyy", "yyyy/mm") in which something changed, each once.
     void foldersChanged(const QStringList& folders);
+    void started();
     void statusMessage(const QString& text);
 
 private:

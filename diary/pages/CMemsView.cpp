@@ -57,6 +57,8 @@ void CMemsView::SetKind(int nKind) {
 void CMemsView::SetWatcher(CDataTreeWatcher* watcher) {
     m_pWatcher = watcher;
     connect(watcher, &CDataTreeWatcher::foldersChanged, this, &CMemsView::OnFoldersChanged);
+    // The folders of rows shown before the watch began.
+    connect(watcher, &CDataTreeWatcher::started, this, &CMemsView::WatchShownDays);
 }
 
 void CMemsView::WatchShownDays() {
@@ -83,13 +85,22 @@ void CMemsView::OnFoldersChanged(const QStringList& folders) {
 void CMemsView::TakeConflictCopies(int nRow) {
     CPageEdit* edit = m_edit[nRow];
     if (!m_pWatcher || !edit->page().HasDay() || edit->IsModified() || edit->page().IsReadOnly()) return;
+    DataTreeWatch& watch = m_pWatcher->watch();
+    // A folder that held no copies and has not changed since is not listed again.
+    const auto take = [&](const std::string& file, int* taken) {
+        const std::string folder = file.substr(0, file.rfind('/'));
+        if (watch.IsWithoutConflictCopies(folder)) return IoStatus::Success();
+        bool copiesLeft = true;
+        IoStatus status = ::TakeConflictCopies(m_pWatcher->dataFolder(), file, taken, &copiesLeft);
+        if (status.ok() && !copiesLeft) watch.NoteWithoutConflictCopies(folder);
+        return status;
+    };
     const std::string& path = edit->page().path();
     int taken = 0;
     int takenHolidays = 0;
-    IoStatus status = ::TakeConflictCopies(m_pWatcher->dataFolder(), path, &taken);
+    IoStatus status = take(path, &taken);
     // The month's holidays once, by the plans view.
-    if (status.ok() && m_nKind == KindPlans)
-        status = ::TakeConflictCopies(m_pWatcher->dataFolder(), path.substr(0, 7) + ".hol", &takenHolidays);
+    if (status.ok() && m_nKind == KindPlans) status = take(path.substr(0, 7) + ".hol", &takenHolidays);
     if (!status.ok()) {
         emit statusMessage(QStringLiteral("同期ツールの競合コピーを取り込めませんでした: %1")
                                .arg(QString::fromStdString(status.Explanation())));
@@ -130,10 +141,11 @@ void CMemsView::ShowDays(int nCurRow, const CalDate* pDays, const CalDate& today
             m_edit[i]->LoadPage(pDays[i], PaneExtension(m_nKind));
         }
     }
+    // Watched first: a copy that comes after the look for copies is then reported.
+    WatchShownDays();
     for (int i = 0; i < 3; ++i) {
         if (!m_bHidden[i]) TakeConflictCopies(i);
     }
-    WatchShownDays();
 }
 
 IoStatus CMemsView::SaveRow(int nRow) {

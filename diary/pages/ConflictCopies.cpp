@@ -12,20 +12,31 @@
 #include <cerrno>
 #include <vector>
 
-IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken) {
+IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken,
+                            bool* copiesLeft) {
     *taken = 0;
+    bool left = true;
+    if (copiesLeft == nullptr) copiesLeft = &left;
+    *copiesLeft = true;
     const std::size_t slash = relPath.rfind('/');
     const std::string folder = relPath.substr(0, slash);
     const std::string name = relPath.substr(slash + 1);
     std::vector<DirEntry> entries;
     if (IoStatus listed = ListDirectory(folder, &entries); !listed.ok()) {
-        return listed.code == ENOENT || listed.code == ENOTDIR ? IoStatus::Success() : listed;
+        if (listed.code != ENOENT && listed.code != ENOTDIR) return listed;
+        *copiesLeft = false;
+        return IoStatus::Success();
     }
     // Oldest first, as the tools name them by time.
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    bool others = false;
     for (const DirEntry& entry : entries) {
         std::string original;
-        if (!entry.isFile || !ConflictCopyOriginal(entry.name, &original) || original != name) continue;
+        if (!entry.isFile || !ConflictCopyOriginal(entry.name, &original)) continue;
+        if (original != name) {
+            others = true;
+            continue;
+        }
         const std::string copyPath = folder + "/" + entry.name;
         std::string copy;
         if (IoStatus read = ReadWholeFile(copyPath, &copy); !read.ok()) return read;
@@ -42,5 +53,6 @@ IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& re
         if (unlink(copyPath.c_str()) != 0 && errno != ENOENT) return IoStatus::Failure(errno, "unlink", copyPath);
         ++*taken;
     }
+    *copiesLeft = others;
     return IoStatus::Success();
 }

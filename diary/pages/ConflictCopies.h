@@ -11,4 +11,7 @@
 // the copy moved into the recovery store of data folder `dataFolder` (under its own name, so
 // that nothing else kept there is replaced), never deleted. *taken counts the copies taken in.
 // A copy that cannot be read, or whose merge cannot be written, stays where it is.
-[[nodiscard]] IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken);
+// *copiesLeft (when given) says whether the folder still holds a conflict copy of any file
+// afterwards: one of another file, or one that could not be taken (true after a failure).
+[[nodiscard]] IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken,
+                                          bool* copiesLeft = nullptr);

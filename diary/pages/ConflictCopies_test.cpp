@@ -70,11 +70,14 @@ TEST_F(ConflictCopiesTest, CopiesAreTakenInAndMovedIntoTheRecoveryStore) {
     const std::string folder = fs::current_path().string();
 
     int taken = 0;
-    ASSERT_TRUE(TakeConflictCopies(folder, "2026/12/24.pla", &taken).ok());
+    bool copiesLeft = false;
+    ASSERT_TRUE(TakeConflictCopies(folder, "2026/12/24.pla", &taken, &copiesLeft).ok());
     EXPECT_EQ(taken, 2);
+    EXPECT_TRUE(copiesLeft);  // the 25th's
     EXPECT_EQ(ReadBytes("2026/12/24.pla"), "a\r\npage\r\nsecond\r\ncopy\r\n");
-    ASSERT_TRUE(TakeConflictCopies(folder, "2026/12.hol", &taken).ok());
+    ASSERT_TRUE(TakeConflictCopies(folder, "2026/12.hol", &taken, &copiesLeft).ok());
     EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(copiesLeft);
     EXPECT_EQ(ReadBytes("2026/12.hol"), "06\r\n13\r\n24\r\n");
     EXPECT_EQ(Tree(), "2026/\n2026/12.hol\n2026/12/\n2026/12/24.pla\n2026/12/25.sync-conflict-20261220-151251-UHNOKFY.pla\n");
 
@@ -100,8 +103,10 @@ TEST_F(ConflictCopiesTest, ACopyOfAPageThatIsGoneBecomesThePage) {
     fs::create_directories("2026/12");
     WriteBytes("2026/12/24 (Hana's conflicted copy 2026-12-20).dia", "copy\n");
     int taken = 0;
-    ASSERT_TRUE(TakeConflictCopies(fs::current_path().string(), "2026/12/24.dia", &taken).ok());
+    bool copiesLeft = true;
+    ASSERT_TRUE(TakeConflictCopies(fs::current_path().string(), "2026/12/24.dia", &taken, &copiesLeft).ok());
     EXPECT_EQ(taken, 1);
+    EXPECT_FALSE(copiesLeft);
     EXPECT_EQ(ReadBytes("2026/12/24.dia"), "copy\n");
     EXPECT_EQ(Tree(), "2026/\n2026/12/\n2026/12/24.dia\n");
 }
@@ -111,8 +116,10 @@ TEST_F(ConflictCopiesTest, ACopyStaysWhenTheMergeCannotBeWritten) {
     fs::create_directories("2026/12/24.pla");
     WriteBytes("2026/12/24.sync-conflict-20261220-151251-UHNOKFY.pla", "copy\r\n");
     int taken = 0;
-    EXPECT_FALSE(TakeConflictCopies(fs::current_path().string(), "2026/12/24.pla", &taken).ok());
+    bool copiesLeft = false;
+    EXPECT_FALSE(TakeConflictCopies(fs::current_path().string(), "2026/12/24.pla", &taken, &copiesLeft).ok());
     EXPECT_EQ(taken, 0);
+    EXPECT_TRUE(copiesLeft);
     EXPECT_TRUE(fs::exists("2026/12/24.sync-conflict-20261220-151251-UHNOKFY.pla"));
 }
 

@@ -90,8 +90,13 @@ bool DataTreeWatch::FreeOneIndexWatch() {
 void DataTreeWatch::Forget(int wd) {
     const auto it = m_byDescriptor.find(wd);
     if (it == m_byDescriptor.end()) return;
+    m_withoutCopies.erase(it->second);
     m_byFolder.erase(it->second);
     m_byDescriptor.erase(it);
+}
+
+void DataTreeWatch::NoteWithoutConflictCopies(const std::string& folder) {
+    if (IsWatched(folder)) m_withoutCopies.insert(folder);
 }
 
 bool DataTreeWatch::Watch(const std::string& folder, bool shown, std::vector<Change>* appeared) {
@@ -174,5 +179,6 @@ std::vector<DataTreeWatch::Change> DataTreeWatch::ReadChanges() {
             changes.push_back({folder, name});
         }
     }
+    for (const Change& change : changes) m_withoutCopies.erase(change.folder);
     return changes;
 }

@@ -46,6 +46,14 @@ public:
     // What the kernel has queued since the last call, oldest first; never blocks.
     std::vector<Change> ReadChanges();
 
+    // Folders whose listing, taken while they were watched, showed no conflict copy of a sync
+    // tool: a copy that came into one since would have been reported as a change in it. A
+    // folder is forgotten here at the next change read in it and when its watch ends, so the
+    // change of day need not list it again meanwhile. Noting a folder that is not watched does
+    // nothing.
+    void NoteWithoutConflictCopies(const std::string& folder);
+    bool IsWithoutConflictCopies(const std::string& folder) const { return m_withoutCopies.count(folder) != 0; }
+
     // Whether some folder could not be watched because the limit was reached.
     bool LimitReached() const { return m_bLimitReached; }
     std::size_t WatchCount() const { return m_byDescriptor.size(); }
@@ -69,4 +77,5 @@ private:
     std::map<int, std::string> m_byDescriptor;
     std::map<std::string, int> m_byFolder;
     std::set<std::string> m_shown;
+    std::set<std::string> m_withoutCopies;
 };

@@ -77,6 +77,34 @@ TEST_F(DataTreeWatchTest, PagesReplacedElsewhereAreReportedAndMarkTheIndex) {
     EXPECT_TRUE(watch.IsWatched("2001/02"));
 }
 
+// A folder noted as holding no conflict copies stays noted only until a change is read in it
+// or its watch ends; one that is not watched cannot be noted (nothing would tell of a copy).
+TEST_F(DataTreeWatchTest, AFolderWithoutCopiesIsForgottenAtItsNextChange) {
+    fs::create_directories("2001/02");
+    fs::create_directories("notes");
+    DataTreeWatch watch;
+    ASSERT_TRUE(watch.Start().ok());
+    watch.NoteWithoutConflictCopies("2001/02");
+    watch.NoteWithoutConflictCopies("2001");
+    watch.NoteWithoutConflictCopies("notes");
+    EXPECT_TRUE(watch.IsWithoutConflictCopies("2001/02"));
+    EXPECT_FALSE(watch.IsWithoutConflictCopies("notes"));
+    EXPECT_TRUE(watch.ReadChanges().empty());
+    EXPECT_TRUE(watch.IsWithoutConflictCopies("2001/02"));
+
+    WriteBytes("2001/02/05.sync-conflict-20261220-151251-UHNOKFY.pla", "x");
+    watch.ReadChanges();
+    EXPECT_FALSE(watch.IsWithoutConflictCopies("2001/02"));
+    EXPECT_TRUE(watch.IsWithoutConflictCopies("2001"));
+
+    watch.NoteWithoutConflictCopies("2001/02");
+    fs::remove_all("2001/02");
+    watch.ReadChanges();
+    EXPECT_FALSE(watch.IsWatched("2001/02"));
+    EXPECT_FALSE(watch.IsWithoutConflictCopies("2001/02"));
+    EXPECT_FALSE(watch.IsWithoutConflictCopies("2001"));  // its month folder went
+}
+
 // Past the limit the shown days' folders still follow their files, and the index counts as
 // stale at every search.
 TEST_F(DataTreeWatchTest, PastTheLimitTheShownFoldersAreWatchedFirst) {

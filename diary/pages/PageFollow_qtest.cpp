@@ -162,6 +162,32 @@ private slots:
         QVERIFY(notes.last().at(0).toString().contains(QStringLiteral("競合コピー")));
     }
 
+    // A month folder looked through once is not listed again at each change of day while
+    // nothing changes in it; a copy that lands in it while none of its days is shown is still
+    // taken in when its day comes back.
+    void aCopyThatLandsWhileItsDayIsAwayIsTakenOnItsReturn() {
+        fs::create_directories("2001/02");
+        TestDir::WriteBytes("2001/02/05.pla", "page\r\n");
+        const DataTreeWatch& watch = m_watcher->watch();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.IsWatched("2001/02"), kWaitMs);
+        QCoreApplication::processEvents();
+        const CalDate february[3] = {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)};
+        const CalDate march[3] = {Day(2001, 3, 4), Day(2001, 3, 5), Day(2001, 3, 6)};
+        m_view->ShowDays(1, february, Day(2001, 2, 5));
+        QVERIFY(watch.IsWithoutConflictCopies("2001/02"));
+        m_view->ShowDays(1, march, Day(2001, 2, 5));
+        QCoreApplication::processEvents();
+        QVERIFY(watch.IsWithoutConflictCopies("2001/02"));
+
+        const std::string copy = "2001/02/05.sync-conflict-20010205-101010-ABCDEFG.pla";
+        Land(copy, "page\r\ncopy\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.IsWithoutConflictCopies("2001/02"), kWaitMs);
+        QVERIFY(fs::exists(copy));
+        m_view->ShowDays(1, february, Day(2001, 2, 5));
+        QCOMPARE(Text(m_view->edit(1)), QStringLiteral("page\ncopy\n"));
+        QVERIFY(!fs::exists(copy));
+    }
+
 private:
     std::unique_ptr<TestDataFolder> m_dir;
     std::unique_ptr<CMemsView> m_view;

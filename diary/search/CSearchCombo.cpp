@@ -53,6 +53,15 @@ private:
 }  // namespace
 
 CSearchCombo::CSearchCombo(QWidget* parent) : QComboBox(parent) {
+    Init();
+}
+
+CSearchCombo::CSearchCombo(const QFont& font, QWidget* parent) : QComboBox(parent) {
+    setFont(font);
+    Init();
+}
+
+void CSearchCombo::Init() {
     setObjectName(QStringLiteral("searchCombo"));
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -84,6 +93,8 @@ int CSearchCombo::AddToHistory(SearchRequest* req) {
     req->strText = TextBytes();
     const int removed = m_history.AddToHistory(req->strText);
     if (removed == -2) return 0;
+    // The same text again (F6 after F6): the list stays as it is, and the box is not redrawn.
+    if (removed == 0 && itemText(0) == typed && currentText() == typed) return 1;
     if (removed >= 0) removeItem(removed);
     insertItem(0, typed);
     // Taking an old item out may have put another's text into the field.

@@ -21,6 +21,9 @@ class CSearchCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit CSearchCombo(QWidget* parent = nullptr);
+    // In `font` from the start, whatever parent it is moved to (a toolbar takes its widgets out
+    // of any parent for a moment): its text is laid out once, in that font.
+    CSearchCombo(const QFont& font, QWidget* parent);
 
     // One search or jump (req as the frame filled it in): a search first puts the box's text
     // into req->strText and on top of the list, and finds nothing for an empty box. 1 when
@@ -43,6 +46,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Init();
+
     SearchIndex m_index;
     SearchHistory m_history;
 };

@@ -66,6 +66,26 @@ private slots:
         }
     }
 
+    // The text on top searched again (F6 after F6) leaves the list alone: nothing taken out or
+    // put in, so the box is not redrawn; the same word in another case still replaces it.
+    void theSameTextAgainLeavesTheList() {
+        CSearchCombo combo;
+        combo.show();
+        QTest::keyClicks(combo.lineEdit(), QStringLiteral("tea"));
+        SearchRequest req;
+        QCOMPARE(combo.AddToHistory(&req), 1);
+        QSignalSpy inserted(combo.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(combo.model(), &QAbstractItemModel::rowsRemoved);
+        QCOMPARE(combo.AddToHistory(&req), 1);
+        QCOMPARE(inserted.count() + removed.count(), 0);
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.lineEdit()->text(), QStringLiteral("tea"));
+        combo.lineEdit()->setText(QStringLiteral("TEA"));
+        QCOMPARE(combo.AddToHistory(&req), 1);
+        QCOMPARE(combo.count(), 1);
+        QCOMPARE(combo.itemText(0), QStringLiteral("TEA"));
+    }
+
     void enterInTheBoxNotesTheFocusWindow() {
         QWidget window;
         auto* combo = new CSearchCombo(&window);

@@ -56,6 +56,15 @@ char TypedChar(const QKeyEvent* e) {
 }  // namespace
 
 CDateEdit::CDateEdit(QWidget* parent) : QLineEdit(parent) {
+    Init();
+}
+
+CDateEdit::CDateEdit(const QFont& font, QWidget* parent) : QLineEdit(parent) {
+    setFont(font);
+    Init();
+}
+
+void CDateEdit::Init() {
     setObjectName(QStringLiteral("dateEdit"));
     setReadOnly(true);
     // The pointer keeps the shape it has over the toolbar: no text cursor over the field.

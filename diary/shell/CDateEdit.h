@@ -22,6 +22,9 @@ public:
     static constexpr int kMinWidth = 92;
 
     explicit CDateEdit(QWidget* parent = nullptr);
+    // In `font` from the start, whatever parent it is moved to (a toolbar takes its widgets out
+    // of any parent for a moment): its text is laid out and its width fitted once, in that font.
+    CDateEdit(const QFont& font, QWidget* parent);
 
     // Shows "%04d年%02d月%02d日"; no digit is selected afterwards.
     void SetDate(int year, int month, int day);
@@ -54,6 +57,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    void Init();
     bool ReadState(DateFieldText* field) const;
     void Show(const DateFieldText& field);
 };

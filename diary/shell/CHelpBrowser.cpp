@@ -20,6 +20,10 @@ protected:
 CHelpBrowser::CHelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setObjectName(QStringLiteral("helpBrowser"));
     setDocument(new HelpDocument(this));
+    // Taking the document gave it the width of a browser not yet laid out; a document with a
+    // width lays out every page it is given at once. Without one, the first page is laid out
+    // when the browser gets its size, at the width it is shown at.
+    document()->setPageSize(QSizeF(0, 0));
     setOpenExternalLinks(false);
     setOpenLinks(true);
     setContextMenuPolicy(Qt::NoContextMenu);

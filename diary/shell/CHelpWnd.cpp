@@ -31,7 +31,8 @@ bool ReadFile(const QString& path, QByteArray* out) {
 CHelpWnd::CHelpWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Videvuva ヘルプ"));
-    setWindowIcon(CDiaryResources::ProgramIcon());
+    // The main window's icon, decoded at its start; a help window of its own decodes it.
+    setWindowIcon(parent != nullptr ? parent->windowIcon() : CDiaryResources::ProgramIcon());
     setFont(DiaryPGothicFont(9));
     resize(760, 560);
 
@@ -97,6 +98,9 @@ QTreeWidget* CHelpWnd::createContentsTree() {
     m_pTree->setObjectName(QStringLiteral("helpContents"));
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(1);
+    // Every entry is one line of the same font: the height of one row is that of all, and the
+    // tree need not measure each entry's text to lay itself out.
+    m_pTree->setUniformRowHeights(true);
     m_pTree->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(m_pTree, &QTreeWidget::itemActivated, this, &CHelpWnd::OnTreeItemActivated);
     connect(m_pTree, &QTreeWidget::itemClicked, this, &CHelpWnd::OnTreeItemActivated);

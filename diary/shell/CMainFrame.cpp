@@ -147,25 +147,41 @@ bool CMainFrame::LoadFrame() {
     CreateCommandActions();
     CreateMenu();
     CreateAccelerators();
+    // The pages' face, in which the toolbar's two fields are made.
+    m_font = DiaryGothicFont(9);
     if (!CreateToolBar() || !CreateStatusBar()) return false;
     // The stored size holds however small: the bars and panes are cut off, not the window
     // widened to fit them.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    // A face taller than the one the window is laid out for needs a taller window for the
+    // calendar's three grids: without a stored height (or at the Shift reset) the window grows
+    // by what the calendar lacks at the default height.
+    m_defaults = Placement::DefaultsFor(CalendarShortfall());
+    if (m_defaults != Placement()) {
+        m_placement = Placement::Read(PlacementPath(), g_strSection, m_defaults).OnScreens(AvailableScreens(), m_defaults);
+        move(m_placement.x, m_placement.y);
+    }
+    resize(m_placement.cx, m_placement.cy);
 
-    m_font = DiaryGothicFont(9);
-    m_wndDateEdit->setFont(m_font);
-    m_wndSearchCombo->setFont(m_font);
     setWindowTitle(QString::fromStdString(g_strTitle));
 
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &CMainFrame::OnFocusChanged);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::OnClipboardChanged);
-    OnClipboardChanged();
 
     m_pCalsView->ShowDate(nullptr);
     SetDateField(&g_selDate);
     UpdateEditCommands();
     return true;
+}
+
+int CMainFrame::CalendarShortfall() {
+    // The bars' and the menu's heights as laid out at the default height; the calendar is as
+    // high as the panes.
+    resize(width(), Placement().cy);
+    layout()->activate();
+    const int bars = height() - m_wndSplitter->height();
+    return m_pCalsView->sizeHint().height() - (Placement().cy - bars);
 }
 
 bool CMainFrame::CreateClient() {
@@ -199,9 +215,9 @@ bool CMainFrame::CreateClient() {
     plans->SetKind(0);
     diary->SetKind(1);
     m_dayChange->SetViews(plans, diary);
+    // Started after the first paint (AfterFirstPaint).
     auto* watcher = new CDataTreeWatcher(g_strCurDir, this);
-    // Queued: a note from the start comes before the status bar is made.
-    connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote, Qt::QueuedConnection);
+    connect(watcher, &CDataTreeWatcher::statusMessage, this, &CMainFrame::ShowStatusNote);
     plans->SetWatcher(watcher);
     diary->SetWatcher(watcher);
     // After the plans view, which takes a sync tool's conflict copy of a holiday file first.
@@ -210,7 +226,7 @@ bool CMainFrame::CreateClient() {
         for (const QString& folder : folders) names.push_back(folder.toStdString());
         cals->model().FollowHolidayFiles(names);
     });
-    watcher->Start();
+    m_pWatcher = watcher;
     connect(cals, &CCalsView::focusEntered, this, &CMainFrame::FocusLastView);
 
     connect(plans, &CMemsView::statusMessage, this, &CMainFrame::ShowStatusNote);
@@ -311,7 +327,7 @@ bool CMainFrame::CreateToolBar() {
     int index = 0;
     for (const ToolbarEntry& entry : MainToolbar()) {
         if (index == kSearchBoxEntry) {
-            m_wndSearchCombo = new CSearchCombo(m_wndToolBar);
+            m_wndSearchCombo = new CSearchCombo(m_font, m_wndToolBar);
             describe(m_wndSearchCombo, ID_SEARCH_TEXT);
             if (m_wndSearchCombo->lineEdit()) describe(m_wndSearchCombo->lineEdit(), ID_SEARCH_TEXT);
             m_wndSearchCombo->setFixedWidth(kSearchBoxWidth);
@@ -319,7 +335,7 @@ bool CMainFrame::CreateToolBar() {
             m_wndToolBar->addWidget(m_wndSearchCombo);
         } else if (index == kDateFieldEntry) {
             // Its width fits its text in its font.
-            m_wndDateEdit = new CDateEdit(m_wndToolBar);
+            m_wndDateEdit = new CDateEdit(m_font, m_wndToolBar);
             describe(m_wndDateEdit, ID_DATE_FIELD);
             m_wndToolBar->addWidget(m_wndDateEdit);
         } else if (entry.id == ID_SEPARATOR) {
@@ -552,7 +568,7 @@ bool CMainFrame::SaveState(bool bClear) {
     const Placement placement = CurrentPlacement();
     if (m_pCalsView && !m_pCalsView->SaveAll(bClear)) return false;
     // A settings file that cannot be written costs only the placement; nothing to tell.
-    (void)placement.Write(PlacementPath(), g_strSection, reset);
+    (void)placement.Write(PlacementPath(), g_strSection, reset, m_defaults);
     if (bClear) m_bStateSaved = true;
     return true;
 }
@@ -644,6 +660,12 @@ void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
     m_nCycleHidden = -1;
     WatchFocusWidget(now);
     UpdateEditCommands();
+}
+
+void CMainFrame::AfterFirstPaint() {
+    m_pWatcher->Start();
+    OnClipboardChanged();
+    m_bStartupDone = true;
 }
 
 // Selection and undo states change without a change of focus; follow the focus window's.
@@ -785,6 +807,14 @@ void CMainFrame::CycleFocus(bool backward) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_bPainted) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            m_bPainted = true;
+            // Once the paint has reached the screen and what was queued behind it is done.
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, &CMainFrame::AfterFirstPaint); });
+        }
+    }
     // A note given before the window was laid out is fitted again to the room it gets.
     if (event->type() == QEvent::Resize && watched == m_wndMessagePane && !m_strNote.isEmpty()) FitStatusNote();
     if (event->type() == QEvent::KeyPress && OnEnterKey(watched, event)) return true;

@@ -19,6 +19,7 @@ class CHelpWnd;
 class CMemsView;
 class CSaveFailureBox;
 class CPageJournal;
+class CDataTreeWatcher;
 class RecoveryAsker;
 class CSearchCombo;
 class LockIndicators;
@@ -60,6 +61,9 @@ public:
     // The journal of the pages' unsaved text.
     CPageJournal* Journal() const { return m_pJournal; }
     Placement CurrentPlacement() const;
+    // The window has been painted once, and what waits for that (the watch of the data tree,
+    // the first look at the clipboard) is done.
+    bool StartupDone() const { return m_bStartupDone; }
 
     void SetDateField(const CalDate* pDate);
 
@@ -125,6 +129,9 @@ private:
     void OnExit() override;
     void OnAbout() override;
 
+    // The pixels of height the calendar lacks for its three grids at the default window height
+    // (0 or less: none), with the bars and the menu as made; lays the window out at that height.
+    int CalendarShortfall();
     bool CreateClient();
     void CreateCommandActions();
     void CreateMenu();
@@ -141,6 +148,9 @@ private:
     QWidget* CommandFocusWidget() const;
     void OnFocusChanged(QWidget* old, QWidget* now);
     void OnClipboardChanged();
+    // What the first paint does not need: the watch of the whole data tree, and the clipboard,
+    // which under X is a round trip to its owner and makes Qt load every image plugin.
+    void AfterFirstPaint();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
     // Takes the note `text` away, if it is still the one shown.
@@ -177,6 +187,7 @@ private:
     LockIndicators* m_pLockIndicators = nullptr;
 
     Placement m_placement;
+    Placement m_defaults;  // the defaults, for the faces in use (Placement::DefaultsFor)
     bool m_bColumnsApplied = false;
     // The calendar's and the plans column's widths as the user gave them (the settings at the
     // start, or a bar dragged since); the window's width never changes them.
@@ -193,4 +204,7 @@ private:
     QPointer<QWidget> m_pFocusBeforeMenu;
     // Whether the clipboard holds text, as of its last change.
     bool m_bClipboardHasText = false;
+    CDataTreeWatcher* m_pWatcher = nullptr;
+    bool m_bPainted = false;
+    bool m_bStartupDone = false;
 };

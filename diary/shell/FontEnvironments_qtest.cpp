@@ -5,9 +5,11 @@
 // as a probe on the real fontconfig of the machine and reports what the main frame chose and
 // painted.
 #include "common/platform/qt/DiaryFont.h"
+#include "common/platform/qt/KeyState.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CMonthGrid.h"
 #include "diary/shell/CDateEdit.h"
+#include "diary/shell/Placement.h"
 #include "testing/ShellTestSupport.h"
 
 #include <QCryptographicHash>
@@ -47,7 +49,10 @@ int Probe(int argc, char** argv) {
     need(fm.horizontalAdvance(QString::fromUtf8("月 火 水 木 金 土")) <= 6 * w, QStringLiteral("weekdays"));
     need(fm.horizontalAdvance(QString::fromUtf8("2026年12月")) <= 7 * w, QStringLiteral("title"));
     need(fm.horizontalAdvance(QStringLiteral("30")) <= w, QStringLiteral("day"));
-    for (int i = 0; i < 3; ++i) need(cals->grid(i)->geometry().right() < cals->width(), QStringLiteral("grid%1").arg(i));
+    for (int i = 0; i < 3; ++i) {
+        need(cals->grid(i)->geometry().right() < cals->width(), QStringLiteral("grid%1").arg(i));
+        need(cals->grid(i)->geometry().bottom() < cals->height(), QStringLiteral("grid%1 height").arg(i));
+    }
     need(QFontMetrics(date->font()).horizontalAdvance(date->text()) <= date->contentsRect().width(),
          QStringLiteral("date field"));
     auto* extension = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
@@ -56,6 +61,12 @@ int Probe(int argc, char** argv) {
     const QImage image = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     out << QStringLiteral("pixels=") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    out << QStringLiteral("height=%1").arg(frame->height());
+    // Closed with Shift held: the defaults written are the ones the window opened with.
+    SetShiftDownNowForTesting(1);
+    frame->close();
+    SetShiftDownNowForTesting(-1);
+    out << QStringLiteral("reset height=%1").arg(Placement::Read(PlacementPath(), "Videvuva").cy);
     std::fputs((out.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8().constData(), stdout);
     return 0;
 }
@@ -137,6 +148,12 @@ private slots:
         QCOMPARE(r.facts.value(QStringLiteral("pgothic")), pgothic);
         QCOMPARE(r.facts.value(QStringLiteral("fits")), QStringLiteral("yes"));
         if (samePixels) QCOMPARE(r.facts.value(QStringLiteral("pixels")), m_plain.facts.value(QStringLiteral("pixels")));
+        // The faces the window is laid out for keep its default height; a taller face makes the
+        // first window (and the one after the Shift reset) taller, by what the calendar needs.
+        const int height = r.facts.value(QStringLiteral("height")).toInt();
+        if (samePixels) QCOMPARE(height, Placement().cy);
+        if (!samePixels) QVERIFY2(height > Placement().cy, qPrintable(r.facts.value(QStringLiteral("height"))));
+        QCOMPARE(r.facts.value(QStringLiteral("reset height")).toInt(), height);
     }
 };
 

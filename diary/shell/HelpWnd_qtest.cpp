@@ -61,6 +61,9 @@ private slots:
         QVERIFY(help->LoadNote().isEmpty());
         QCOMPARE(help->Browser()->documentTitle(), QString::fromStdString(help->Help().Find("contents")->title));
         QVERIFY(help->findChild<QTreeWidget*>(QStringLiteral("helpContents"))->topLevelItemCount() > 0);
+        // The main window's icon, every size of it, not decoded a second time for the help.
+        QCOMPARE(help->windowIcon().cacheKey(), m_frame->windowIcon().cacheKey());
+        QCOMPARE(help->windowIcon().availableSizes().size(), 7);
 
         // Elsewhere in the help, then F11 again: back at the contents, the same window.
         help->ShowTopic(QString::fromStdString(help->Help().Topics().back().id));

@@ -1,7 +1,10 @@
 #include "common/platform/InstanceLock.h"
+#include "common/platform/qt/XcbAtom.h"
 #include "diary/shell/Placement.h"
+#include "testing/XvfbServer.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +12,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 // The real program, as children started in data folders of one temporary tree.
 class InstanceTest : public QObject {
@@ -98,6 +107,82 @@ private slots:
         QVERIFY(first->waitForFinished(60000));
     }
 
+    // Under X the running copy gives its window the second start's startup id
+    // (_NET_STARTUP_ID), asks the window manager to activate it at the time in the id, and
+    // ends the launch's feedback with the "remove" message: a real X server (without a window
+    // manager) shows what it was sent.
+    void secondStartUnderXPassesItsStartupId() {
+        XvfbServer xvfb;
+        if (!xvfb.Start()) QSKIP("no Xvfb to start here");
+        xcb_connection_t* c = xcb_connect(xvfb.display().c_str(), nullptr);
+        const auto closeConnection = qScopeGuard([c] { xcb_disconnect(c); });
+        QVERIFY(!xcb_connection_has_error(c));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // What goes to the root window: startup messages and the window manager's requests.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+        const xcb_atom_t begin = XcbAtom(c, "_NET_STARTUP_INFO_BEGIN", false);
+        const xcb_atom_t more = XcbAtom(c, "_NET_STARTUP_INFO", false);
+        const xcb_atom_t activate = XcbAtom(c, "_NET_ACTIVE_WINDOW", false);
+
+        QProcessEnvironment x;
+        x.insert(QStringLiteral("DISPLAY"), QString::fromStdString(xvfb.display()));
+        x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess* first = Start("Videvuva", QStringLiteral("run"), {}, x);
+        QVERIFY(WaitForLine(first, "ready"));
+        const QByteArray id = "test-42-host-videvuva-0_TIME1234";
+        x.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(id));
+        QProcess* second = Start("Videvuva", QStringLiteral("run"), {}, x);
+        QVERIFY(second->waitForFinished(60000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(WaitForLine(first, "activated"));
+
+        QByteArrayList messages;
+        QByteArray message;
+        xcb_window_t activated = XCB_WINDOW_NONE, sender = XCB_WINDOW_NONE;
+        std::uint32_t source = 0, time = 0;
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && (activated == XCB_WINDOW_NONE || messages.isEmpty())) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(c), &std::free);
+            if (!event) {
+                QTest::qWait(10);
+                continue;
+            }
+            if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) continue;
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+            if (m->type == activate) {
+                activated = m->window;
+                source = m->data.data32[0];
+                time = m->data.data32[1];
+            } else if (m->type == begin || m->type == more) {
+                if (m->type == begin) message.clear();
+                sender = m->window;
+                const char* bytes = reinterpret_cast<const char*>(m->data.data8);
+                const qsizetype length = qstrnlen(bytes, 20);
+                message.append(bytes, length);
+                if (length < 20) messages.append(std::exchange(message, {}));
+            }
+        }
+        QCOMPARE(messages, QByteArrayList{"remove: ID=" + id});
+        QVERIFY(activated != XCB_WINDOW_NONE);
+        QCOMPARE(sender, activated);
+        QCOMPARE(source, 1u);  // an application's request
+        QCOMPARE(time, 1234u);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+            xcb_get_property_reply(c,
+                                   xcb_get_property(c, 0, activated, XcbAtom(c, "_NET_STARTUP_ID", false),
+                                                    XcbAtom(c, "UTF8_STRING", false), 0, 64),
+                                   nullptr),
+            &std::free);
+        QVERIFY(property);
+        QCOMPARE(QByteArray(static_cast<const char*>(xcb_get_property_value(property.get())),
+                            xcb_get_property_value_length(property.get())),
+                 id);
+        first->terminate();
+        QVERIFY(first->waitForFinished(60000));
+    }
+
     // The desktop menu's Help item: the help window alone, beside a running diary of the same
     // folder (it takes no lock), writing nothing into the data folder.
     void helpItemShowsOnlyTheHelp() {
@@ -163,7 +248,7 @@ private:
     }
 
     // The program started in `folder`, with `launch` added to the environment (a desktop's
-    // launch tokens: none unless given there).
+    // launch tokens: none unless given there; another platform).
     QProcess* Start(const QString& folder, const QString& runtime = QStringLiteral("run"),
                     const QStringList& arguments = {}, const QProcessEnvironment& launch = {}) {
         QDir().mkpath(Path(folder));
@@ -171,13 +256,13 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
         env.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
-        for (const QString& name : launch.keys()) env.insert(name, launch.value(name));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("config"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(runtime));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), Path("cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VIDEVUVA_TODAY"), QStringLiteral("2001-03-15"));
         env.insert(QStringLiteral("VIDEVUVA_REPORT"), QStringLiteral("1"));
+        for (const QString& name : launch.keys()) env.insert(name, launch.value(name));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(Path(folder));
         p->setProcessChannelMode(QProcess::SeparateChannels);

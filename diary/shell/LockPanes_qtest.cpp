@@ -1,15 +1,11 @@
 // The lock-key panes of the status bar under a real X server: a private Xvfb started for this
 // program (the other widget tests run offscreen, where no lock state can be read).
 #include "testing/ShellTestSupport.h"
+#include "testing/XvfbServer.h"
 
 #include "res/diary/Resource.h"
 
 #include <QLabel>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <xcb/xcb.h>
 #define explicit xkb_explicit
@@ -21,42 +17,6 @@
 #include <string>
 
 namespace {
-
-pid_t g_xvfb = -1;
-
-// Starts Xvfb on a free display and points DISPLAY at it; false when there is none to start.
-bool StartXvfb() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        ::dup2(fds[1], 3);
-        const int devNull = ::open("/dev/null", O_RDWR);
-        ::dup2(devNull, 1);
-        ::dup2(devNull, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", nullptr);
-        _exit(127);
-    }
-    ::close(fds[1]);
-    std::string display;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') display += c;
-    ::close(fds[0]);
-    if (display.empty()) {
-        ::waitpid(pid, nullptr, 0);
-        return false;
-    }
-    g_xvfb = pid;
-    ::setenv("DISPLAY", (":" + display).c_str(), 1);
-    return true;
-}
-
-void StopXvfb() {
-    if (g_xvfb <= 0) return;
-    ::kill(g_xvfb, SIGTERM);
-    ::waitpid(g_xvfb, nullptr, 0);
-}
 
 // Locks or unlocks modifiers of the server's keyboard, as the lock keys do.
 void LockModifiers(std::uint8_t mods, bool locked) {
@@ -129,15 +89,14 @@ private:
 };
 
 int main(int argc, char** argv) {
-    if (StartXvfb()) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        LockPanesTest test;
-        rc = QTest::qExec(&test, argc, argv);
+    XvfbServer xvfb;
+    if (xvfb.Start()) {
+        ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
-    StopXvfb();
-    return rc;
+    QApplication app(argc, argv);
+    LockPanesTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "LockPanes_qtest.moc"

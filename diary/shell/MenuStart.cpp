@@ -1,8 +1,10 @@
 #include "diary/shell/MenuStart.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
+#include "common/platform/StartFolderRecord.h"
 
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +12,13 @@
 
 std::string MenuDataFolder() {
     if (const char* data = std::getenv("VIDEVUVA_DATA"); data && data[0] == '/') return data;
-    const char* homeVar = std::getenv("HOME");
-    std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
-    if (home.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
-    if (home == "/") home.clear();
-    return home + "/Videvuva/Diary";
+    // The folder chosen at the installation, while it is there; a removed one is not made again.
+    if (const std::string chosen = RecordedStartFolder(); !chosen.empty()) {
+        struct stat st;
+        if (stat(chosen.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return chosen;
+    }
+    const std::string home = HomeFolder();
+    return (home == "/" ? std::string() : home) + "/Videvuva/Diary";
 }
 
 IoStatus EnterMenuDataFolder() {

@@ -77,7 +77,9 @@ private slots:
         QVERIFY(chmod(locked.c_str(), 0444) == 0);
         QVERIFY(TestDir::GiveToNonRoot(locked));
         QVERIFY(TestDir::GiveToNonRoot(*m_dir / "out"));
-        const QString program = m_program;
+        // A copy in the test's folder: the build folder may lie where that user cannot reach.
+        const QString program = Path("videvuva");
+        QVERIFY(QFile::copy(m_program, program));
         const std::string data = *m_dir / "Diary";
         const int rc = m_dir->RunAsNonRoot([&] {
             QProcess p;

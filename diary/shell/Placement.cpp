@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <climits>
 
-Placement Placement::Read(const std::string& path, const std::string& section) {
+Placement Placement::Read(const std::string& path, const std::string& section, const Placement& defaults) {
     const ProfileSection keys = ReadProfileSection(path, section);
-    const Placement d;
+    const Placement& d = defaults;
     Placement p;
     p.x = keys.GetInt("x", d.x);
     p.y = keys.GetInt("y", d.y);
@@ -17,6 +17,10 @@ Placement Placement::Read(const std::string& path, const std::string& section) {
     p.w0 = keys.GetInt("w0", d.w0);
     p.w1 = keys.GetInt("w1", d.w1);
     return p;
+}
+
+Placement Placement::Read(const std::string& path, const std::string& section) {
+    return Read(path, section, Placement());
 }
 
 namespace {
@@ -67,8 +71,8 @@ void FitInto(const ScreenArea& s, int* x, int* y, int* cx, int* cy) {
 
 }  // namespace
 
-Placement Placement::OnScreens(const std::vector<ScreenArea>& screens) const {
-    const Placement d;
+Placement Placement::OnScreens(const std::vector<ScreenArea>& screens, const Placement& defaults) const {
+    const Placement& d = defaults;
     Placement p = *this;
     if (p.cx < 1) p.cx = d.cx;
     if (p.cy < 1) p.cy = d.cy;
@@ -88,8 +92,19 @@ ScreenArea PlaceWholeOnOwnersScreen(const ScreenArea& window, const ScreenArea& 
     return r;
 }
 
-IoStatus Placement::Write(const std::string& path, const std::string& section, bool reset) const {
-    const Placement& p = reset ? Placement() : *this;
+Placement Placement::OnScreens(const std::vector<ScreenArea>& screens) const {
+    return OnScreens(screens, Placement());
+}
+
+Placement Placement::DefaultsFor(int shortfall) {
+    Placement d;
+    if (shortfall > 0) d.cy += std::min(shortfall, INT_MAX - d.cy);
+    return d;
+}
+
+IoStatus Placement::Write(const std::string& path, const std::string& section, bool reset,
+                          const Placement& defaults) const {
+    const Placement& p = reset ? defaults : *this;
     return WritePrivateProfileStrings(path, section,
                                       {
                                           {"x", std::to_string(p.x)},
@@ -99,6 +114,10 @@ IoStatus Placement::Write(const std::string& path, const std::string& section, b
                                           {"w0", std::to_string(p.w0)},
                                           {"w1", std::to_string(p.w1)},
                                       });
+}
+
+IoStatus Placement::Write(const std::string& path, const std::string& section, bool reset) const {
+    return Write(path, section, reset, Placement());
 }
 
 std::string PlacementPath() {

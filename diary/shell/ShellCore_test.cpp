@@ -1,4 +1,5 @@
 #include "common/platform/FileSystem.h"
+#include "common/platform/ProfileFile.h"
 #include "testing/TestDir.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/shell/CommandRouter.h"
@@ -232,6 +233,28 @@ TEST(Placement, ResetWritesTheDefaultsWhateverTheWindow) {
     ASSERT_TRUE(off.Write(path, "Videvuva", false).ok());
     ASSERT_TRUE(off.Write(path, "Videvuva", true).ok());
     EXPECT_EQ(Placement::Read(path, "Videvuva"), Placement());
+}
+
+// A face taller than the one the window is laid out for: only the default height grows, by
+// what the calendar lacks; a stored height, however small, stays the user's.
+TEST(Placement, DefaultsFollowTheCalendarsShortfall) {
+    EXPECT_EQ(Placement::DefaultsFor(0), Placement());
+    EXPECT_EQ(Placement::DefaultsFor(-5), Placement());
+    EXPECT_EQ(Placement::DefaultsFor(123), (Placement{0, 0, 700, 602, 130, 240}));
+    EXPECT_EQ(Placement::DefaultsFor(INT_MAX).cy, INT_MAX);
+
+    TestDir dir;
+    const std::string path = dir / "Videvuva.ini";
+    const Placement taller = Placement::DefaultsFor(123);
+    EXPECT_EQ(Placement::Read(path, "Videvuva", taller), taller);
+    ASSERT_TRUE(WritePrivateProfileStrings(path, "Videvuva", {{"x", "40"}}).ok());
+    EXPECT_EQ(Placement::Read(path, "Videvuva", taller), (Placement{40, 0, 700, 602, 130, 240}));
+    ASSERT_TRUE((Placement{40, 30, 800, 300, 150, 260}).Write(path, "Videvuva", false, taller).ok());
+    EXPECT_EQ(Placement::Read(path, "Videvuva", taller), (Placement{40, 30, 800, 300, 150, 260}));
+    EXPECT_EQ((Placement{40, 30, 800, 0, 150, 260}).OnScreens({}, taller).cy, 602);
+    // The Shift reset writes the defaults the window opened with.
+    ASSERT_TRUE((Placement{40, 30, 800, 300, 150, 260}).Write(path, "Videvuva", true, taller).ok());
+    EXPECT_EQ(Placement::Read(path, "Videvuva"), taller);
 }
 
 TEST(Placement, AWriteFailureIsReported) {

@@ -1,6 +1,12 @@
 #include "res/diary/CDiaryResources.h"
 
+#include "res/diary/EmbeddedImage.h"
+
+#include <QImageReader>
+#include <QPixmap>
 #include <QtGlobal>
+
+#include <cstring>
 
 static void InitDiaryQrc() {
     Q_INIT_RESOURCE(diary);
@@ -53,16 +59,29 @@ QKeySequence CDiaryResources::KeySequence(const Accelerator& a) {
 }
 
 QImage CDiaryResources::Image(const char* path) {
+    for (std::size_t i = 0; i < kEmbeddedImageCount; ++i) {
+        const EmbeddedImage& e = kEmbeddedImages[i];
+        if (std::strcmp(e.path, path) == 0)
+            return QImage(reinterpret_cast<const uchar*>(e.pixels), e.width, e.height, e.width * 4,
+                          QImage::Format_ARGB32);
+    }
     Init();
-    return QImage(QString::fromUtf8(path));
+    // Read in the format its name gives, by Qt's own reader: a reader that may guess asks every
+    // image plugin first, and so loads each of them with the libraries it needs.
+    const QString name = QString::fromUtf8(path);
+    QImageReader reader(name, name.mid(name.lastIndexOf(u'.') + 1).toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QIcon CDiaryResources::ProgramIcon() {
-    Init();
     // The program's own 32 x 32 image, and the icon theme entry's other sizes for task bars,
     // docks and window switchers.
-    QIcon icon(QString::fromUtf8(kProgramIcon));
-    for (int size : {16, 24, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size), QSize(size, size));
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(Image(kProgramIcon)));
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        const QByteArray path = QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size).toUtf8();
+        icon.addPixmap(QPixmap::fromImage(Image(path.constData())));
+    }
     return icon;
 }

@@ -1,9 +1,11 @@
 #include "res/diary/CDiaryResources.h"
 #include "res/diary/CToolbarIcon.h"
+#include "res/diary/EmbeddedImage.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QIcon>
+#include <QImageReader>
 #include <QPalette>
 
 #include <QSet>
@@ -146,6 +148,19 @@ private slots:
         QVERIFY(drawn != asPixmap(image));
         QCOMPARE(icon.pixmap(image.size()).toImage().convertToFormat(QImage::Format_ARGB32),
                  asPixmap(CToolbarIcon::Glyph(image, before)));
+    }
+
+    // The images compiled in as pixels are those of their files, read as they are installed
+    // (the desktop's icon theme entry, the resource files).
+    void compiledInImagesAreTheirFiles() {
+        QVERIFY(kEmbeddedImageCount >= 26);
+        for (std::size_t i = 0; i < kEmbeddedImageCount; ++i) {
+            const QString path = QString::fromUtf8(kEmbeddedImages[i].path);
+            QImageReader reader(path);
+            const QImage file = reader.read();
+            QVERIFY2(!file.isNull(), qPrintable(path));
+            QCOMPARE(CDiaryResources::Image(kEmbeddedImages[i].path), file.convertToFormat(QImage::Format_ARGB32));
+        }
     }
 
     void programIconLoads() {

@@ -58,12 +58,19 @@ const char* const kMsgCannotCopy = "%s をコピーできません．";
 const char* const kMsgDdeFailed = "DDE が失敗しました．";
 const char* const kMsgNotAFolderName = "サブフォルダには「.」と「..」以外のフォルダ名を一つ指定して下さい．";
 const char* const kMsgTooLong = "インストールするフォルダの名前が長すぎます．短い名前を指定して下さい．";
+const char* const kMsgRecordFailed = "インストールしたフォルダを，メニューから起動する Videvuva に記録できません．";
+const char* const kMsgUninstallConfirm =
+    "%s の Videvuva をアンインストールします．\nページと休日のファイルは，そのまま残ります．";
+const char* const kMsgUninstallNothing = "%s には，アンインストールするものがありません．";
+const char* const kMsgUninstallDone = "アンインストールが終了しました．";
+const char* const kMsgUninstallFailed = "アンインストールに失敗しました．もう一度アンインストールして下さい．";
+const char* const kMsgUninstallRemoved = "%s 個のファイルとフォルダを削除しました．";
 const char* const kMsgHelp =
     "Videvuva をインストールします．\n\n"
     "サブフォルダ: Videvuva を入れるフォルダの名前です．このフォルダが日記のデータフォルダにもなります．\n"
     "ベースフォルダ: サブフォルダを作る場所です．「...」ボタンで選びます．\n\n"
     "OK でインストールし，デスクトップのアプリケーションメニューに「Videvuva」グループ"
-    "（Diary，Help，Readme）を作ります．終わったらもう一度 OK を押して下さい．";
+    "（Diary，Help，Readme，Uninstall）を作ります．終わったらもう一度 OK を押して下さい．";
 
 std::string InstallFailureReason(std::uint32_t bits) {
     struct Reason {

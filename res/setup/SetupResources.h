@@ -52,6 +52,13 @@ extern const char* const kMsgDdeFailed;       // the program group's conversatio
 extern const char* const kMsgNotAFolderName;  // the sub folder is "." or ".."
 extern const char* const kMsgTooLong;         // the install folder's path is too long
 extern const char* const kMsgHelp;            // F1
+extern const char* const kMsgRecordFailed;    // the install folder cannot be recorded for the menu start
+// Uninstalling from the menu (--uninstall-dialog); %s: the install folder.
+extern const char* const kMsgUninstallConfirm;
+extern const char* const kMsgUninstallNothing;
+extern const char* const kMsgUninstallDone;
+extern const char* const kMsgUninstallFailed;
+extern const char* const kMsgUninstallRemoved;  // %s: how many files and folders were removed
 
 // Why a file was not installed, from the installation's result bits (the first reason that
 // applies); empty when the bits give none.

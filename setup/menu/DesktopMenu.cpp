@@ -1,10 +1,11 @@
 #include "setup/menu/DesktopMenu.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
+#include "setup/SetupFile.h"
 #include "setup/SetupPaths.h"
 #include "setup/menu/DesktopEntry.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,10 +63,7 @@ DesktopMenu::DesktopMenu(std::string dataHome, std::string configHome)
     : m_strDataHome(std::move(dataHome)), m_strConfigHome(std::move(configHome)) {}
 
 DesktopMenu DesktopMenu::ForUser() {
-    const char* homeVar = std::getenv("HOME");
-    std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
-    if (home.empty())
-        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    const std::string home = HomeFolder();
     return DesktopMenu(Absolute("XDG_DATA_HOME", home, "/.local/share"), Absolute("XDG_CONFIG_HOME", home, "/.config"));
 }
 
@@ -126,7 +124,10 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    if (IsProgram(path)) {
+    if (name == g_uninstallFile.fileName && IsProgram(path)) {
+        // The installer in an install folder is there to remove that installation.
+        exec = {path, "--uninstall-dialog", folder};
+    } else if (IsProgram(path)) {
         exec = {path};
     } else if (EndsWithNoCase(name, ".HLP")) {
         // A help file is shown by the program it belongs to, named like it.
@@ -161,8 +162,9 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
         if (IoStatus icons = InstallIcons(); !icons.ok()) return icons;
         entry += "Icon=videvuva\nStartupWMClass=videvuva\n";
     }
-    // The Japanese names of the installation's three items.
-    for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"}})
+    // The Japanese names of the installation's items.
+    for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"},
+                                 {"Uninstall", "アンインストール"}})
         if (title == en) entry += std::string("Name[ja]=") + ja + "\n";
 
     const std::string file = ItemFile(m_strGroup, title);

@@ -13,7 +13,8 @@
 // where GROUP and ITEM are DesktopFileId of the names. An item for a program runs it with its
 // own folder as the working directory; one for a help file FOO.HLP runs the program FOO.EXE
 // beside it with --help; one for a text file FOO.TXT beside a program *.EXE runs that program
-// with --readme FOO.TXT (it shows the text decoded from code page 932); one for any other file
+// with --readme FOO.TXT (it shows the text decoded from code page 932); one for the installer
+// videvuva-setup runs it with --uninstall-dialog and its folder; one for any other file
 // opens it with the desktop's opener (gio open), so that no path is ever read by a shell.
 class DesktopMenu {
 public:

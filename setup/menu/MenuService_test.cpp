@@ -86,6 +86,7 @@ protected:
         ASSERT_TRUE(m_dir.ok());
         m_install = m_dir / "base dir/Say \"hi\" 100% $HOME `x` \\ 日記";
         WriteRecordingProgram(m_install + "/VIDEVUVA.EXE", m_dir / "diary.log");
+        WriteRecordingProgram(m_install + "/videvuva-setup", m_dir / "setup.log");
         TestDir::WriteBytes(m_install + "/VIDEVUVA.HLP", "help");
         TestDir::WriteBytes(m_install + "/README.TXT", "readme");
         m_title = "Say \"hi\" 100% $HOME `x` \\ 日記";
@@ -95,7 +96,9 @@ protected:
         const SetupFile files[] = {{"VIDEVUVA.EXE", m_title.c_str(), SF_INSTALL}, {"VIDEVUVA.HLP", "Help", SF_INSTALL},
                                    {"VIDEVUVA.CNT", nullptr, SF_INSTALL},         {"README.TXT", "Readme", SF_INSTALL},
                                    {"MANUAL.TXT", nullptr, SF_INSTALL},           {nullptr, nullptr, 0}};
-        return ProgramGroupCommands(kGroupName, m_install, files);
+        std::vector<std::string> commands = ProgramGroupCommands(kGroupName, m_install, files);
+        for (std::string& c : ItemCommands(m_install, g_uninstallFile)) commands.push_back(std::move(c));
+        return commands;
     }
 
     void ApplyAll(MenuService& service) {
@@ -109,12 +112,12 @@ protected:
     DesktopMenu m_menu{m_dir / "data", m_dir / "config"};
 };
 
-TEST_F(MenuServiceTest, TheGroupAndItsThreeItemsAreValidEntriesInOrder) {
+TEST_F(MenuServiceTest, TheGroupAndItsFourItemsAreValidEntriesInOrder) {
     MenuService service(m_menu);
     ApplyAll(service);
     const std::string diary = m_menu.ItemFile("Videvuva", m_title), help = m_menu.ItemFile("Videvuva", "Help"),
-                      readme = m_menu.ItemFile("Videvuva", "Readme");
-    for (const std::string& file : {m_menu.DirectoryFile("Videvuva"), diary, help, readme}) {
+                      readme = m_menu.ItemFile("Videvuva", "Readme"), uninstall = m_menu.ItemFile("Videvuva", "Uninstall");
+    for (const std::string& file : {m_menu.DirectoryFile("Videvuva"), diary, help, readme, uninstall}) {
         SCOPED_TRACE(file);
         const ProgramRun check = RunProgram({"desktop-file-validate", file});
         EXPECT_EQ(check.exitCode, 0) << check.output << TestDir::ReadBytes(file);
@@ -122,8 +125,10 @@ TEST_F(MenuServiceTest, TheGroupAndItsThreeItemsAreValidEntriesInOrder) {
     const std::string menu = TestDir::ReadBytes(m_menu.MenuFile("Videvuva"));
     const std::string id = std::filesystem::path(diary).filename().string();
     const std::size_t a = menu.find("<Filename>" + id), b = menu.find("<Filename>videvuva-Videvuva-Help.desktop"),
-                      c = menu.find("<Filename>videvuva-Videvuva-Readme.desktop");
-    EXPECT_TRUE(a < b && b < c) << menu;
+                      c = menu.find("<Filename>videvuva-Videvuva-Readme.desktop"),
+                      d = menu.find("<Filename>videvuva-Videvuva-Uninstall.desktop");
+    EXPECT_TRUE(a < b && b < c && c < d && d != std::string::npos) << menu;
+    EXPECT_NE(TestDir::ReadBytes(uninstall).find("\nName[ja]=アンインストール\n"), std::string::npos);
     EXPECT_NE(menu.find("<Directory>videvuva-Videvuva.directory</Directory>"), std::string::npos);
     EXPECT_NE(TestDir::ReadBytes(m_menu.DirectoryFile("Videvuva")).find("\nName=Videvuva\n"), std::string::npos);
 }
@@ -171,6 +176,11 @@ TEST_F(MenuServiceTest, ItemsRunTheirProgramsInTheInstallFolder) {
     EXPECT_EQ(readme.exitCode, 0) << readme.output;
     EXPECT_EQ(WaitForFile(m_dir / "diary.log"),
               m_install + "\n" + m_install + "/VIDEVUVA.EXE\n--readme\n" + m_install + "/README.TXT\n");
+    // The installer's copy removes the installation in its own folder, asking first.
+    const ProgramRun uninstall = RunProgram({"gio", "launch", m_menu.ItemFile("Videvuva", "Uninstall")}, Env());
+    EXPECT_EQ(uninstall.exitCode, 0) << uninstall.output;
+    EXPECT_EQ(WaitForFile(m_dir / "setup.log"),
+              m_install + "\n" + m_install + "/videvuva-setup\n--uninstall-dialog\n" + m_install + "\n");
 }
 
 // A file with no program of the installation beside it goes to the desktop's opener as one
@@ -203,7 +213,7 @@ TEST_F(MenuServiceTest, InstallingAgainReplacesTheItemsInTheirPlaces) {
     std::size_t items = 0;
     for (std::size_t p = before.find("<Filename>"); p != std::string::npos; p = before.find("<Filename>", p + 1))
         ++items;
-    EXPECT_EQ(items, 8u) << before;  // four items, in the list and in the layout
+    EXPECT_EQ(items, 10u) << before;  // five items, in the list and in the layout
 }
 
 TEST_F(MenuServiceTest, CommandsThatCannotBeCarriedOutAreRefused) {

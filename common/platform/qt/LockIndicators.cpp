@@ -1,7 +1,5 @@
 #include "common/platform/qt/LockIndicators.h"
 
-#include "common/platform/qt/XcbAtom.h"
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -30,14 +28,26 @@ LockIndicators::LockIndicators(QObject* parent) : QObject(parent) {
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
     if (xkb == nullptr || !xkb->present) return;
 
+    // All questions of a kind are sent before the first answer is awaited: two round trips to
+    // the server instead of one for each question.
+    xcb_intern_atom_cookie_t atomCookies[kCount];
+    for (int i = 0; i < kCount; ++i)
+        atomCookies[i] = xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(kNames[i])), kNames[i]);
+    xcb_atom_t names[kCount];
     for (int i = 0; i < kCount; ++i) {
-        const xcb_atom_t name = XcbAtom(c, kNames[i]);
-        if (name == XCB_ATOM_NONE) continue;
-        xcb_xkb_get_named_indicator_reply_t* reply = xcb_xkb_get_named_indicator_reply(
-            c,
-            xcb_xkb_get_named_indicator(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
-                                        XCB_XKB_ID_DFLT_XI_ID, name),
-            nullptr);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, atomCookies[i], nullptr);
+        names[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+    }
+    xcb_xkb_get_named_indicator_cookie_t indicatorCookies[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
+        if (names[i] == XCB_ATOM_NONE) continue;
+        indicatorCookies[i] = xcb_xkb_get_named_indicator(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_LED_CLASS_DFLT_XI_CLASS,
+                                                          XCB_XKB_ID_DFLT_XI_ID, names[i]);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        if (names[i] == XCB_ATOM_NONE) continue;
+        xcb_xkb_get_named_indicator_reply_t* reply = xcb_xkb_get_named_indicator_reply(c, indicatorCookies[i], nullptr);
         if (reply && reply->found && reply->ndx < 32) {
             m_ndx[i] = reply->ndx;
             if (reply->on) m_state |= 1u << reply->ndx;

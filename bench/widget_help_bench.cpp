@@ -1,0 +1,226 @@
+// The help window's first open, against floors in the same run: a bare QTextBrowser with the
+// help window's fonts that reads VIDEVUVA.HLP, cuts the "contents" topic out of it and shows the
+// same page (title heading over the body) with setHtml, once at the size of the help window's
+// page view (the floor of the aim: the same page at the same size, laid out and painted the
+// same way) and once at the size of the whole help window (a page wider than the help shows it,
+// for comparison). Each round shows a new main window (not timed), then opens the floors and its
+// help in turn, the help as F11 does (the help command: a new CHelpWnd reading the two help
+// files beside the program, its contents page, placed, shown), each from the command to the end
+// of the page's first paint. A round before the first warms up and is not counted. Run it on
+// the offscreen platform (the default) and under a real X server with a window manager
+// (QT_QPA_PLATFORM=xcb with DISPLAY set).
+//   --rounds=N    rounds (default 15)
+//   --grab=FILE   also saves the last opened help window as a PNG image, to compare what it shows
+#include "common/platform/qt/DiaryFont.h"
+#include "diary/shell/CHelpBrowser.h"
+#include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CMainFrame.h"
+#include "diary/shell/HelpFile.h"
+#include "res/diary/Resource.h"
+#include "testing/ShellTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QPixmap>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Ends `loop` once the viewport of a text browser that `isPage` accepts has been painted for the
+// first time (after the paint event has been handled, with the rest of its window painted in the
+// same pass). It watches the whole program, as the help window is made inside the command.
+class EndAfterPaint : public QObject {
+public:
+    EndAfterPaint(QEventLoop* loop, std::function<bool(const QTextBrowser*)> isPage)
+        : m_loop(loop), m_isPage(std::move(isPage)) {
+        qApp->installEventFilter(this);
+    }
+    ~EndAfterPaint() override { qApp->removeEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() != QEvent::Paint || painted) return false;
+        const auto* browser = qobject_cast<const QTextBrowser*>(object->parent());
+        if (browser == nullptr || object != browser->viewport() || !m_isPage(browser)) return false;
+        painted = true;
+        QTimer::singleShot(0, m_loop, &QEventLoop::quit);
+        return false;
+    }
+
+private:
+    QEventLoop* m_loop;
+    std::function<bool(const QTextBrowser*)> m_isPage;
+};
+
+QString Escaped(QString text) {
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+// The floor's page: the topic's lines cut out of the help file as they are.
+QString FloorPage(const QByteArray& help, const char* id) {
+    const QByteArray start = QByteArray("\n@topic ") + id + ' ';
+    const qsizetype at = help.indexOf(start);
+    if (at < 0) return QString();
+    const qsizetype titleAt = at + start.size();
+    const qsizetype bodyAt = help.indexOf('\n', titleAt) + 1;
+    qsizetype end = help.indexOf("\n@topic ", bodyAt);
+    end = end < 0 ? help.size() : end + 1;
+    const QString title = Escaped(QString::fromUtf8(help.mid(titleAt, bodyAt - 1 - titleAt)).trimmed());
+    return QStringLiteral("<html><head><title>") + title + QStringLiteral("</title></head><body><h1>") + title +
+           QStringLiteral("</h1>\n") + QString::fromUtf8(help.mid(bodyAt, end - bodyAt)) +
+           QStringLiteral("</body></html>\n");
+}
+
+// Runs the event loop until a page painted, or a minute on a machine that never paints.
+bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
+    if (!end.painted) {
+        QTimer::singleShot(60000, loop, &QEventLoop::quit);
+        loop->exec();
+    }
+    return end.painted;
+}
+
+[[gnu::noinline]] double RunProgram(CMainFrame* frame, bool* painted) {
+    QEventLoop loop;
+    EndAfterPaint end(&loop, [frame](const QTextBrowser* b) {
+        return frame->HelpWnd() != nullptr && b == frame->HelpWnd()->Browser();
+    });
+    const Clock::time_point t0 = Clock::now();
+    frame->CommandAction(ID_HELP_FINDER)->trigger();
+    *painted = WaitForPaint(&loop, end);
+    const Clock::time_point t1 = Clock::now();
+    if (frame->HelpWnd() == nullptr || frame->HelpWnd()->FromResources()) {
+        std::fprintf(stderr, "the help did not open from the files beside the program\n");
+        std::exit(1);
+    }
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+[[gnu::noinline]] double RunFloor(const QString& path, const QSize& size, bool* painted) {
+    QEventLoop loop;
+    const QTextBrowser* shown = nullptr;
+    EndAfterPaint end(&loop, [&shown](const QTextBrowser* b) { return b == shown; });
+    const Clock::time_point t0 = Clock::now();
+    QTextBrowser view;
+    shown = &view;
+    view.setFont(DiaryPGothicFont(9));
+    view.document()->setDefaultFont(DiaryPGothicFont(10));
+    view.resize(size);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    view.setHtml(FloorPage(file.readAll(), HelpFile::kContentsTopic));
+    view.show();
+    *painted = WaitForPaint(&loop, end);
+    const Clock::time_point t1 = Clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+struct Spread {
+    double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+const char* TextOption(int argc, char** argv, const char* name) {
+    const std::size_t n = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
+    return nullptr;
+}
+
+long Option(int argc, char** argv, const char* name, long fallback) {
+    const std::size_t n = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::strtol(argv[i] + n + 1, nullptr, 10);
+    return fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const long rounds = std::max(1L, Option(argc, argv, "--rounds", 15));
+    ShellTestEnv env;  // before the application, which reads the variables it sets
+    QApplication app(argc, argv);
+    // The build puts the two help files beside this program, as beside the diary.
+    const QString helpPath =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName);
+    // The sizes the help gives its window and its page view, from an opening that is not counted.
+    QSize windowSize, pageSize;
+    {
+        std::unique_ptr<CMainFrame> frame = MakeShownFrame();
+        bool painted = false;
+        if (frame) RunProgram(frame.get(), &painted);
+        if (!painted) {
+            std::fprintf(stderr, "the help did not open\n");
+            return 1;
+        }
+        windowSize = frame->HelpWnd()->size();
+        pageSize = frame->HelpWnd()->Browser()->size();
+    }
+    std::printf("platform %s, %ld rounds, help window %dx%d, page %dx%d\n", qPrintable(QGuiApplication::platformName()),
+                rounds, windowSize.width(), windowSize.height(), pageSize.width(), pageSize.height());
+
+    std::vector<double> program, floor, wideFloor, ratio, wideRatio;
+    // Round 0 warms up (the fonts, Qt's own first-use work) and is not counted.
+    for (long r = 0; r <= rounds; ++r) {
+        std::unique_ptr<CMainFrame> frame = MakeShownFrame();
+        if (!frame) {
+            std::fprintf(stderr, "the main window did not open\n");
+            return 1;
+        }
+        bool p1 = false, p2 = false, p3 = false;
+        const double f = RunFloor(helpPath, pageSize, &p1);
+        const double w = RunFloor(helpPath, windowSize, &p3);
+        const double p = RunProgram(frame.get(), &p2);
+        if (!p1 || !p2 || !p3) {
+            std::fprintf(stderr, "a window did not paint\n");
+            return 1;
+        }
+        if (const char* grab = TextOption(argc, argv, "--grab"); grab != nullptr && r == rounds) {
+            if (!frame->HelpWnd()->grab().save(QString::fromLocal8Bit(grab), "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", grab);
+                return 1;
+            }
+        }
+        frame.reset();
+        if (r == 0) continue;
+        floor.push_back(f);
+        wideFloor.push_back(w);
+        program.push_back(p);
+        ratio.push_back(p / f);
+        wideRatio.push_back(p / w);
+    }
+    const Spread f = SpreadOf(floor), w = SpreadOf(wideFloor), p = SpreadOf(program), q = SpreadOf(ratio),
+                 v = SpreadOf(wideRatio);
+    std::printf("Help/FirstOpen  floor %.2f / %.2f / %.2f ms  program %.2f / %.2f / %.2f ms  "
+                "ratio %.2f / %.2f / %.2f (min / median / max; aim <= 1.2)\n",
+                f.min * 1e3, f.median * 1e3, f.max * 1e3, p.min * 1e3, p.median * 1e3, p.max * 1e3, q.min, q.median,
+                q.max);
+    std::printf("  against the page at the window's size: floor %.2f / %.2f / %.2f ms  ratio %.2f / %.2f / %.2f\n",
+                w.min * 1e3, w.median * 1e3, w.max * 1e3, v.min, v.median, v.max);
+    return 0;
+}

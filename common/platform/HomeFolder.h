@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The user's home folder: $HOME when it is an absolute path, else the account's home from the
+// password database when that is absolute, else "" (no home). A relative one is never taken:
+// it would name a folder below whatever the working directory is, the data folder. Trailing
+// '/' are removed, except from the root itself ("/").
+std::string HomeFolder();

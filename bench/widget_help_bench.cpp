@@ -3,12 +3,13 @@
 // same page (title heading over the body) with setHtml, once at the size of the help window's
 // page view (the floor of the aim: the same page at the same size, laid out and painted the
 // same way) and once at the size of the whole help window (a page wider than the help shows it,
-// for comparison). Each round shows a new main window (not timed), then opens the floors and its
-// help in turn, the help as F11 does (the help command: a new CHelpWnd reading the two help
-// files beside the program, its contents page, placed, shown), each from the command to the end
-// of the page's first paint. A round before the first warms up and is not counted. Run it on
-// the offscreen platform (the default) and under a real X server with a window manager
-// (QT_QPA_PLATFORM=xcb with DISPLAY set).
+// for comparison); and, to tell the help's own work from Qt's, a window of plain Qt widgets like
+// the help's (tool bar, contents tree, page in a splitter). Each round shows a new main window
+// (not timed), then opens the floors and its help in turn, the help as F11 does (the help
+// command: a new CHelpWnd reading the two help files beside the program, its contents page,
+// placed, shown), each from the command to the end of the page's first paint. A round before
+// the first warms up and is not counted. Run it on the offscreen platform (the default) and
+// under a real X server with a window manager (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //   --rounds=N    rounds (default 15)
 //   --grab=FILE   also saves the last opened help window as a PNG image, to compare what it shows
 #include "common/platform/qt/DiaryFont.h"
@@ -26,6 +27,10 @@
 #include <QPixmap>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -88,6 +93,15 @@ QString FloorPage(const QByteArray& help, const char* id) {
            QStringLiteral("</body></html>\n");
 }
 
+QByteArray ReadOrExit(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    return file.readAll();
+}
+
 // Runs the event loop until a page painted, or a minute on a machine that never paints.
 bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     if (!end.painted) {
@@ -123,13 +137,52 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     view.setFont(DiaryPGothicFont(9));
     view.document()->setDefaultFont(DiaryPGothicFont(10));
     view.resize(size);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::exit(1);
-    }
-    view.setHtml(FloorPage(file.readAll(), HelpFile::kContentsTopic));
+    view.setHtml(FloorPage(ReadOrExit(path), HelpFile::kContentsTopic));
     view.show();
+    *painted = WaitForPaint(&loop, end);
+    const Clock::time_point t1 = Clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
+// The same window made of plain Qt widgets: a tool bar with the four texts, the contents tree
+// (VIDEVUVA.CNT's entries, all open) beside the page, in a window of the help window's size.
+[[gnu::noinline]] double RunWidgetsFloor(const QString& dir, const QSize& size, bool* painted) {
+    QEventLoop loop;
+    const QTextBrowser* shown = nullptr;
+    EndAfterPaint end(&loop, [&shown](const QTextBrowser* b) { return b == shown; });
+    const Clock::time_point t0 = Clock::now();
+    QWidget window;
+    window.setFont(DiaryPGothicFont(9));
+    window.resize(size);
+    auto* bar = new QToolBar(&window);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char* text : {"目次", "戻る", "進む", "閉じる"}) bar->addAction(QString::fromUtf8(text));
+    auto* splitter = new QSplitter(Qt::Horizontal, &window);
+    auto* tree = new QTreeWidget(splitter);
+    tree->setHeaderHidden(true);
+    auto* view = new QTextBrowser(splitter);
+    shown = view;
+    view->document()->setDefaultFont(DiaryPGothicFont(10));
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({220, 540});
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(splitter, 1);
+    std::vector<QTreeWidgetItem*> parents;
+    for (const QByteArray& line : ReadOrExit(dir + QLatin1Char('/') + QLatin1String(HelpFile::kContentsName)).split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() < 3 || words[0].size() != 1 || words[0][0] < '1' || words[0][0] > '3') continue;
+        parents.resize(static_cast<std::size_t>(words[0][0] - '1'));
+        auto* item = parents.empty() ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(parents.back());
+        item->setText(0, QString::fromUtf8(line.trimmed().mid(words[0].size() + words[1].size() + 2)));
+        parents.push_back(item);
+    }
+    tree->expandAll();
+    view->setHtml(FloorPage(ReadOrExit(dir + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName)),
+                            HelpFile::kContentsTopic));
+    window.show();
     *painted = WaitForPaint(&loop, end);
     const Clock::time_point t1 = Clock::now();
     return std::chrono::duration<double>(t1 - t0).count();
@@ -184,7 +237,7 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %ld rounds, help window %dx%d, page %dx%d\n", qPrintable(QGuiApplication::platformName()),
                 rounds, windowSize.width(), windowSize.height(), pageSize.width(), pageSize.height());
 
-    std::vector<double> program, floor, wideFloor, ratio, wideRatio;
+    std::vector<double> program, floor, wideFloor, widgetsFloor, ratio, wideRatio, widgetsRatio;
     // Round 0 warms up (the fonts, Qt's own first-use work) and is not counted.
     for (long r = 0; r <= rounds; ++r) {
         std::unique_ptr<CMainFrame> frame = MakeShownFrame();
@@ -192,11 +245,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }
-        bool p1 = false, p2 = false, p3 = false;
+        bool p1 = false, p2 = false, p3 = false, p4 = false;
         const double f = RunFloor(helpPath, pageSize, &p1);
         const double w = RunFloor(helpPath, windowSize, &p3);
+        const double g = RunWidgetsFloor(QCoreApplication::applicationDirPath(), windowSize, &p4);
         const double p = RunProgram(frame.get(), &p2);
-        if (!p1 || !p2 || !p3) {
+        if (!p1 || !p2 || !p3 || !p4) {
             std::fprintf(stderr, "a window did not paint\n");
             return 1;
         }
@@ -210,17 +264,22 @@ int main(int argc, char** argv) {
         if (r == 0) continue;
         floor.push_back(f);
         wideFloor.push_back(w);
+        widgetsFloor.push_back(g);
+        widgetsRatio.push_back(p / g);
         program.push_back(p);
         ratio.push_back(p / f);
         wideRatio.push_back(p / w);
     }
     const Spread f = SpreadOf(floor), w = SpreadOf(wideFloor), p = SpreadOf(program), q = SpreadOf(ratio),
-                 v = SpreadOf(wideRatio);
+                 v = SpreadOf(wideRatio), g = SpreadOf(widgetsFloor), u = SpreadOf(widgetsRatio);
     std::printf("Help/FirstOpen  floor %.2f / %.2f / %.2f ms  program %.2f / %.2f / %.2f ms  "
                 "ratio %.2f / %.2f / %.2f (min / median / max; aim <= 1.2)\n",
                 f.min * 1e3, f.median * 1e3, f.max * 1e3, p.min * 1e3, p.median * 1e3, p.max * 1e3, q.min, q.median,
                 q.max);
     std::printf("  against the page at the window's size: floor %.2f / %.2f / %.2f ms  ratio %.2f / %.2f / %.2f\n",
                 w.min * 1e3, w.median * 1e3, w.max * 1e3, v.min, v.median, v.max);
+    std::printf("  against the same widgets (tool bar, contents tree, page) made plainly: floor %.2f / %.2f / %.2f ms  "
+                "ratio %.2f / %.2f / %.2f\n",
+                g.min * 1e3, g.median * 1e3, g.max * 1e3, u.min, u.median, u.max);
     return 0;
 }

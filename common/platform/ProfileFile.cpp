@@ -1,10 +1,10 @@
 #include "common/platform/ProfileFile.h"
 
 #include "common/platform/FileSystem.h"
+#include "common/platform/HomeFolder.h"
 #include "common/platform/LockedFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,12 +302,9 @@ bool Modify(std::string_view bytes, const std::string& section, const ProfileKey
 std::string ProfilePath(const std::string& fileName) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') return std::string(config) + "/" + fileName;
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
+    // A relative home would put the settings below the working directory, the data folder.
+    std::string home = HomeFolder();
+    if (home == "/") home.clear();
     return home + "/.config/" + fileName;
 }
 

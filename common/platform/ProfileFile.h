@@ -19,7 +19,8 @@
 // Section and key names compare case-insensitively in ASCII: "[videvuva]" and "X=" are the
 // section "Videvuva" and the key "x".
 
-// The default location: $XDG_CONFIG_HOME/Videvuva.ini, $XDG_CONFIG_HOME defaulting to ~/.config.
+// The default location: $XDG_CONFIG_HOME/Videvuva.ini when that is absolute, else
+// HomeFolder()/.config/Videvuva.ini (a relative $HOME is not taken).
 std::string ProfilePath(const std::string& fileName);
 
 // A key's number: missing file, section or key, or an empty value, gives `def`; otherwise the

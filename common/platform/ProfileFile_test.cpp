@@ -4,6 +4,8 @@
 #include "testing/TestDir.h"
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,6 +336,15 @@ TEST_F(ProfileFileTest, ProfilePathFollowsXdgConfigHome) {
     EXPECT_EQ(ProfilePath("Videvuva.ini"), m_dir / "home/.config/Videvuva.ini");
     m_dir.SetEnv("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(ProfilePath("Videvuva.ini"), m_dir / "home/.config/Videvuva.ini");
+
+    // A relative home names no folder of the user's: the account's home is taken instead.
+    m_dir.SetEnv("HOME", "relative-home");
+    const passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/');
+    const std::string accountHome = std::string(account->pw_dir) == "/" ? "" : account->pw_dir;
+    EXPECT_EQ(ProfilePath("Videvuva.ini"), accountHome + "/.config/Videvuva.ini");
+    m_dir.SetEnv("HOME", "/");
+    EXPECT_EQ(ProfilePath("Videvuva.ini"), "/.config/Videvuva.ini");
 }
 
 // Twenty copies closing at once, each writing its six keys: every section keeps all of them.

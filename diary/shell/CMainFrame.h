@@ -130,7 +130,7 @@ private:
     void OnAbout() override;
 
     // The pixels of height the calendar lacks for its three grids at the default window height
-    // (0 or less: none), with the bars and the menu as made.
+    // (0 or less: none), with the bars and the menu as made; lays the window out at that height.
     int CalendarShortfall();
     bool CreateClient();
     void CreateCommandActions();

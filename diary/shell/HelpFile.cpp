@@ -128,6 +128,48 @@ std::string DecodeCharacterReferences(std::string_view value) {
     return out;
 }
 
+bool SameName(std::string_view attribute, std::string_view name) {
+    return attribute.size() == name.size() && StartsWithNoCase(attribute, name);
+}
+
+// Calls visit(name, raw value) for every attribute with a value in the tags of an HTML body,
+// read as an HTML parser reads them: white space (Unicode spaces too) around the '=', quoted
+// or bare values.
+template <typename Visit>
+void ForEachAttribute(std::string_view body, Visit visit) {
+    std::size_t at = 0;
+    while ((at = body.find('<', at)) != std::string_view::npos) {
+        ++at;
+        if (at >= body.size() || !IsAsciiLetter(body[at])) continue;
+        while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>') ++at;
+        // The attributes, up to the end of the tag.
+        for (;;) {
+            at = SkipSpaces(body, at);
+            while (at < body.size() && body[at] == '/') at = SkipSpaces(body, at + 1);
+            if (at >= body.size() || body[at] == '>') break;
+            const std::size_t nameStart = at;
+            ++at;  // a first '=' is part of the name
+            while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>' && body[at] != '=') ++at;
+            const std::string_view attribute = body.substr(nameStart, at - nameStart);
+            std::size_t p = SkipSpaces(body, at);
+            if (p >= body.size() || body[p] != '=') continue;  // no value; `at` is past the name
+            p = SkipSpaces(body, p + 1);
+            std::string_view value;
+            if (p < body.size() && (body[p] == '"' || body[p] == '\'')) {
+                const std::size_t end = std::min(body.find(body[p], p + 1), body.size());
+                value = body.substr(p + 1, end - p - 1);
+                at = std::min(end + 1, body.size());
+            } else {
+                std::size_t end = p;
+                while (end < body.size() && !SpaceAt(body, end) && body[end] != '>') ++end;
+                value = body.substr(p, end - p);
+                at = end;
+            }
+            visit(attribute, value);
+        }
+    }
+}
+
 }  // namespace
 
 bool HelpFile::IsTopicId(std::string_view id) {
@@ -187,16 +229,26 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
         return false;
     }
     for (std::size_t t = 0; t < m_topics.size(); ++t) {
+        // One pass over the page for the attributes checked below, in the order they are checked.
+        std::vector<std::string> sources, backgrounds, links;
+        ForEachAttribute(m_topics[t].body, [&](std::string_view attribute, std::string_view value) {
+            if (SameName(attribute, "src"))
+                sources.push_back(DecodeCharacterReferences(value));
+            else if (SameName(attribute, "background"))
+                backgrounds.push_back(DecodeCharacterReferences(value));
+            else if (SameName(attribute, "href"))
+                links.push_back(DecodeCharacterReferences(value));
+        });
         // The help has no images or other files of its own: nothing a page would load from
         // outside it is allowed.
-        for (const char* loads : {"src", "background"}) {
-            for (const std::string& source : AttributeValues(m_topics[t].body, loads)) {
+        for (const std::vector<std::string>* loads : {&sources, &backgrounds}) {
+            for (const std::string& source : *loads) {
                 *error = Fault(kHelpName, topicLines[t],
                                "トピック「" + m_topics[t].id + "」が読み込む「" + source + "」はヘルプの一部ではありません");
                 return false;
             }
         }
-        for (const std::string& link : Links(m_topics[t].body)) {
+        for (const std::string& link : links) {
             if (!Find(link)) {
                 *error = Fault(kHelpName, topicLines[t],
                                "トピック「" + m_topics[t].id + "」のリンク先「" + link + "」はトピックではありません");
@@ -276,36 +328,8 @@ std::vector<std::string> HelpFile::Links(std::string_view body) {
 
 std::vector<std::string> HelpFile::AttributeValues(std::string_view body, std::string_view name) {
     std::vector<std::string> values;
-    std::size_t at = 0;
-    while ((at = body.find('<', at)) != std::string_view::npos) {
-        ++at;
-        if (at >= body.size() || !IsAsciiLetter(body[at])) continue;
-        while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>') ++at;
-        // The attributes, up to the end of the tag.
-        for (;;) {
-            at = SkipSpaces(body, at);
-            while (at < body.size() && body[at] == '/') at = SkipSpaces(body, at + 1);
-            if (at >= body.size() || body[at] == '>') break;
-            const std::size_t nameStart = at;
-            ++at;  // a first '=' is part of the name
-            while (at < body.size() && !SpaceAt(body, at) && body[at] != '/' && body[at] != '>' && body[at] != '=') ++at;
-            const std::string_view attribute = body.substr(nameStart, at - nameStart);
-            std::size_t p = SkipSpaces(body, at);
-            if (p >= body.size() || body[p] != '=') continue;  // no value; `at` is past the name
-            p = SkipSpaces(body, p + 1);
-            std::string_view value;
-            if (p < body.size() && (body[p] == '"' || body[p] == '\'')) {
-                const std::size_t end = std::min(body.find(body[p], p + 1), body.size());
-                value = body.substr(p + 1, end - p - 1);
-                at = std::min(end + 1, body.size());
-            } else {
-                std::size_t end = p;
-                while (end < body.size() && !SpaceAt(body, end) && body[end] != '>') ++end;
-                value = body.substr(p, end - p);
-                at = end;
-            }
-            if (attribute.size() == name.size() && StartsWithNoCase(attribute, name)) values.push_back(DecodeCharacterReferences(value));
-        }
-    }
+    ForEachAttribute(body, [&](std::string_view attribute, std::string_view value) {
+        if (SameName(attribute, name)) values.push_back(DecodeCharacterReferences(value));
+    });
     return values;
 }

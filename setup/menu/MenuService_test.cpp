@@ -150,7 +150,9 @@ TEST_F(MenuServiceTest, DiaryItemsCarryTheIconTheWindowClassAndJapaneseNames) {
         EXPECT_NE(entry.find("\nIcon=videvuva\n"), std::string::npos) << entry;
         EXPECT_NE(entry.find("\nStartupWMClass=videvuva\n"), std::string::npos) << entry;
         EXPECT_EQ(entry.find("Name[ja]=") != std::string::npos, item.japanese != nullptr) << entry;
-        if (item.japanese) EXPECT_NE(entry.find(std::string("\nName[ja]=") + item.japanese + "\n"), std::string::npos);
+        if (item.japanese) {
+            EXPECT_NE(entry.find(std::string("\nName[ja]=") + item.japanese + "\n"), std::string::npos);
+        }
         const ProgramRun check = RunProgram({"desktop-file-validate", file});
         EXPECT_EQ(check.exitCode, 0) << check.output << entry;
     }

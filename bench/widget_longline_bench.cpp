@@ -8,10 +8,13 @@
 // Pages: XLine (no break opportunity), ProseLine (the floor), ProseLines.
 // The ratios against the prose line are printed at the end. And against the floor of a plain
 // QPlainTextEdit of the same size, font and wrapping with the same text, in turn with the page
-// edit, one round each at a time:
+// edit, one round each at a time (300 KB pages, and a prose line of 50 KB):
 //   VsPlain/Show/<page>, VsPlain/Type/<page>   counters: edit_ms and plain_ms (medians), ratio
 //                                              (min / median / max over the rounds: ratio_min,
 //                                              ratio, ratio_max; aim <= 1.1)
+// And where a key's time goes: the prose line laid out without an edit, whole and a part of
+// it, shaped and unshaped:
+//   Alone/Layout/<what>, Alone/LayoutUnshaped/<what>   <what>: ProseLine300K, Part4K
 #include "bench/RatioReporter.h"
 #include "testing/TestDir.h"
 #include "common/platform/qt/DiaryFont.h"
@@ -22,6 +25,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,10 +50,11 @@ CalDate Day(int d) {
     return day;
 }
 
-// The day of each page: 300 KB pages on days 1..3, 1 MB pages on days 11..13.
+// The day of each page: 300 KB pages on days 1..3, 1 MB pages on days 11..13, 50 KB pages on
+// days 21..23.
 enum Page { XLine = 1, ProseLine = 2, ProseLines = 3 };
 int DayOf(Page page, std::size_t size) {
-    return static_cast<int>(page) + (size > 500 * 1024 ? 10 : 0);
+    return static_cast<int>(page) + (size > 500 * 1024 ? 10 : size < 100 * 1024 ? 20 : 0);
 }
 
 std::string PageBytes(Page page, std::size_t size) {
@@ -187,8 +193,37 @@ void TypeVsPlain(benchmark::State& state, Page page, std::size_t size) {
     g_plain->clear();
 }
 
+// A layout of the 300 KB prose line without an edit around it, at the edit's width and with its
+// font: the whole paragraph, as Qt lays it out again at every key, and its first 4096
+// characters, the part a layout of parts would lay out again; shaped as the edit shapes, and
+// unshaped (QFont::PreferNoShaping), the share of shaping.
+void LayoutAlone(benchmark::State& state, int chars, bool shaped) {
+    g_edit->LoadPage(Day(DayOf(ProseLine, 300 * 1024)), "pla");
+    QString text = g_edit->document()->firstBlock().text();
+    if (chars > 0) text.truncate(chars);
+    QFont font = g_edit->document()->defaultFont();
+    if (!shaped) font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    const qreal width = g_edit->viewport()->width() - 2 * g_edit->document()->documentMargin();
+    int lines = 0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        QTextLayout layout(text, font, g_edit->viewport());
+        layout.setTextOption(g_edit->document()->defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+        }
+        layout.endLayout();
+        state.SetIterationTime(Seconds(t0));
+        lines = layout.lineCount();
+    }
+    state.counters["chars"] = static_cast<double>(text.size());
+    state.counters["lines"] = lines;
+    g_edit->ClearPage();
+}
+
 bool WritePages() {
-    for (std::size_t size : {std::size_t{300 * 1024}, std::size_t{1024 * 1024}}) {
+    for (std::size_t size : {std::size_t{50 * 1024}, std::size_t{300 * 1024}, std::size_t{1024 * 1024}}) {
         for (Page page : {XLine, ProseLine, ProseLines}) {
             const IoStatus status = WritePageFile(PagePath(Day(DayOf(page, size)), "pla"), PageBytes(page, size));
             if (!status.ok()) {
@@ -234,11 +269,26 @@ BENCHMARK_CAPTURE(TypeVsPlain, prose, ProseLine, 300 * 1024)
     ->Name("VsPlain/Type/ProseLine300K")
     ->UseManualTime()
     ->Iterations(15);
+BENCHMARK_CAPTURE(TypeVsPlain, prose50K, ProseLine, 50 * 1024)
+    ->Name("VsPlain/Type/ProseLine50K")
+    ->UseManualTime()
+    ->Iterations(15);
 BENCHMARK_CAPTURE(TypeVsPlain, x, XLine, 300 * 1024)->Name("VsPlain/Type/XLine300K")->UseManualTime()->Iterations(15);
 BENCHMARK_CAPTURE(TypeVsPlain, lines, ProseLines, 300 * 1024)
     ->Name("VsPlain/Type/ProseLines300K")
     ->UseManualTime()
     ->Iterations(15);
+
+BENCHMARK_CAPTURE(LayoutAlone, paragraph, 0, true)->Name("Alone/Layout/ProseLine300K")->UseManualTime()->Iterations(9);
+BENCHMARK_CAPTURE(LayoutAlone, part, 4096, true)->Name("Alone/Layout/Part4K")->UseManualTime()->Iterations(9);
+BENCHMARK_CAPTURE(LayoutAlone, unshapedParagraph, 0, false)
+    ->Name("Alone/LayoutUnshaped/ProseLine300K")
+    ->UseManualTime()
+    ->Iterations(9);
+BENCHMARK_CAPTURE(LayoutAlone, unshapedPart, 4096, false)
+    ->Name("Alone/LayoutUnshaped/Part4K")
+    ->UseManualTime()
+    ->Iterations(9);
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -2,6 +2,7 @@
 #include "common/platform/VersionStamp.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "diary/shell/CDiaryApp.h"
+#include "diary/shell/CLazyIconStyle.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/MenuStart.h"
 #include "diary/shell/CPdfCommand.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("RESOURCE_NAME")) setenv("RESOURCE_NAME", "videvuva", 1);
     const ActivationRequest launchTokens = ActivationRequest::FromEnvironment();
     QApplication app(argc, argv);
+    QApplication::setStyle(new CLazyIconStyle);
     QApplication::setApplicationName(QStringLiteral("Videvuva"));
     QGuiApplication::setDesktopFileName(QStringLiteral("videvuva"));
     if (const char* today = std::getenv("VIDEVUVA_TODAY"); today && *today && !InstallTodayOverride(today))

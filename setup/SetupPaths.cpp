@@ -2,10 +2,12 @@
 
 #include "common/platform/FileSystem.h"
 #include "common/platform/HomeFolder.h"
+#include "common/platform/StartFolderRecord.h"
 #include "res/setup/SetupResources.h"
 #include "setup/SetupFile.h"
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,4 +64,11 @@ std::string ModuleFileName() {
 std::string DefaultBaseFolder() {
     const std::string home = HomeFolder();
     return (home == "/" ? std::string() : home) + "/" + kBaseDirName;
+}
+
+std::string DefaultUninstallFolder() {
+    const std::string recorded = RecordedStartFolder();
+    struct stat st;
+    if (!recorded.empty() && stat(recorded.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return recorded;
+    return InstallFolder(DefaultBaseFolder(), kDefaultSubDir);
 }

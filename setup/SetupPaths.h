@@ -38,3 +38,6 @@ std::string SourceFolder(const std::string& modulePath);
 std::string ModuleFileName();
 // $HOME/Videvuva, the default base folder.
 std::string DefaultBaseFolder();
+// The installation an uninstall without a folder removes: the folder the last installation
+// recorded while it is a folder, else the default install folder ($HOME/Videvuva/Diary).
+std::string DefaultUninstallFolder();

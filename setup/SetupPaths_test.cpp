@@ -1,12 +1,15 @@
 #include "setup/SetupPaths.h"
 
 #include "common/platform/HomeFolder.h"
+#include "common/platform/StartFolderRecord.h"
 
 #include "testing/TestDir.h"
 #include "common/platform/VerInstallFile.h"
 #include "setup/FileInstall.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -57,6 +60,19 @@ TEST(SetupPaths, FoldersAndNamesOfTheInstallation) {
     dir.SetEnv("HOME", "relative");
     EXPECT_EQ(DefaultBaseFolder(), HomeFolder() + "/Videvuva");
     EXPECT_EQ(HomeFolder().front(), '/');
+}
+
+TEST(SetupPaths, AnUninstallWithoutAFolderTakesTheRecordedInstallation) {
+    TestDir dir;
+    dir.SetXdgEnvironment();
+    dir.SetEnv("HOME", dir.Path());
+    EXPECT_EQ(DefaultUninstallFolder(), dir / "Videvuva/Diary");
+    ASSERT_TRUE(CreateDirectoryTree(dir / "Elsewhere/Nikki").ok());
+    ASSERT_TRUE(RecordStartFolder(dir / "Elsewhere/Nikki").ok());
+    EXPECT_EQ(DefaultUninstallFolder(), dir / "Elsewhere/Nikki");
+    // A recorded folder removed since is nothing to uninstall.
+    ASSERT_EQ(rmdir((dir / "Elsewhere/Nikki").c_str()), 0);
+    EXPECT_EQ(DefaultUninstallFolder(), dir / "Videvuva/Diary");
 }
 
 TEST(SetupPaths, CreateDirectoryTreeMakesTheMissingFoldersFromTheTop) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-// "--uninstall [FOLDER]": removes the installation in FOLDER (default ~/Videvuva/Diary) and
+// "--uninstall [FOLDER]": removes the installation in FOLDER (default: the one the last
+// installation recorded, else ~/Videvuva/Diary) and
 // lists what it removed; refused while the diary runs in a folder of that name.
 int RunUninstall(const std::string& folder) {
     const UninstallResult result = Uninstall(folder, DesktopMenu::ForUser(), kGroupName);
@@ -38,7 +39,7 @@ int RunUninstall(const std::string& folder) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && argc <= 3 && std::string_view(argv[1]) == "--uninstall")
-        return RunUninstall(argc == 3 ? std::string(argv[2]) : InstallFolder(DefaultBaseFolder(), kDefaultSubDir));
+        return RunUninstall(argc == 3 ? std::string(argv[2]) : DefaultUninstallFolder());
     // "--uninstall-dialog FOLDER": the same from the desktop menu, asking and answering in boxes.
     const bool uninstallDialog = argc == 3 && std::string_view(argv[1]) == "--uninstall-dialog";
     QApplication app(argc, argv);

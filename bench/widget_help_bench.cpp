@@ -15,6 +15,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/shell/CHelpBrowser.h"
 #include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CLazyIconStyle.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/HelpFile.h"
 #include "res/diary/Resource.h"
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
     const long rounds = std::max(1L, Option(argc, argv, "--rounds", 15));
     ShellTestEnv env;  // before the application, which reads the variables it sets
     QApplication app(argc, argv);
+    QApplication::setStyle(new CLazyIconStyle);  // the diary's style, for its windows and the floors
     // The build puts the two help files beside this program, as beside the diary.
     const QString helpPath =
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName);

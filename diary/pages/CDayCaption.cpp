@@ -9,9 +9,14 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QStaticText>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 const QColor CDayCaption::kStripColour(192, 192, 192);
 const QColor CDayCaption::kTodayColour(255, 255, 0);
@@ -95,6 +100,49 @@ void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight,
     p.restore();
 }
 
+// The last strips painted, without their marks, by everything that decides their pixels; the
+// least recently used goes first. Walking the days needs the three dates of both views.
+struct StripKey {
+    QString text;
+    int weekday = 0;
+    bool holiday = false;
+    int kind = 0;
+    QSize size;
+    qreal dpr = 1;
+    QFont font;
+    qreal fontHeight = 0;
+    bool operator==(const StripKey& o) const {
+        return text == o.text && weekday == o.weekday && holiday == o.holiday && kind == o.kind && size == o.size &&
+               dpr == o.dpr && fontHeight == o.fontHeight && font == o.font;
+    }
+};
+class StripCache {
+public:
+    const QPixmap* Find(const StripKey& key) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].first == key) {
+                std::rotate(m_entries.begin(), m_entries.begin() + i, m_entries.begin() + i + 1);
+                return &m_entries.front().second;
+            }
+        }
+        return nullptr;
+    }
+    const QPixmap& Insert(StripKey key, QPixmap pixmap) {
+        if (m_entries.size() >= kMaxStrips) {
+            m_entries.pop_back();
+        }
+        m_entries.emplace(m_entries.begin(), std::move(key), std::move(pixmap));
+        return m_entries.front().second;
+    }
+
+private:
+    static constexpr std::size_t kMaxStrips = 8;
+    std::vector<std::pair<StripKey, QPixmap>> m_entries;
+};
+std::unique_ptr<StripCache> g_stripCache;
+bool g_bStripCache = true;
+long g_nStripCopies = 0;
+
 // A caption is a line of text to a screen reader, named by its day and kind.
 QAccessibleInterface* CaptionAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("CDayCaption") && object && object->isWidgetType())
@@ -115,6 +163,7 @@ CDayCaption::CDayCaption(QWidget* parent) : QWidget(parent) {
 CDayCaption::~CDayCaption() {
     if (--g_nCaptions == 0) {
         g_textCache.reset();
+        g_stripCache.reset();
     }
 }
 
@@ -144,9 +193,27 @@ int CDayCaption::WeekdayLeft() const {
     return TextRect().left() + TextWidth(font(), m_strText.left(m_nPlaceholderChars));
 }
 
+void CDayCaption::SetStripCacheEnabled(bool bEnabled) {
+    g_bStripCache = bEnabled;
+    g_stripCache.reset();
+}
+
+long CDayCaption::StripCopies() {
+    return g_nStripCopies;
+}
+
 void CDayCaption::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setFont(font());
+    if (m_bShow && PaintCachedStrip(p)) {
+        return;
+    }
+    PaintStrip(p);
+    if (m_bShow) {
+        PaintTexts(p, true);
+    }
+}
+
+void CDayCaption::PaintStrip(QPainter& p) const {
     const QRect all = rect();
     p.fillRect(all, kStripColour);
     // The edge's four lines, as the pixel rows and columns they are (far cheaper to fill than
@@ -155,17 +222,61 @@ void CDayCaption::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(all.left(), all.top(), 1, all.height()), kEdgeLight);
     p.fillRect(QRect(all.left(), all.bottom(), all.width(), 1), kEdgeDark);
     p.fillRect(QRect(all.right(), all.top(), 1, all.height()), kEdgeDark);
-    if (!m_bShow) {
-        return;
-    }
+}
 
+void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
+    p.setFont(font());
     QRect r = TextRect();
     DrawCell(p, r, QString::fromUtf8(PaneLabel(m_nKind)), true, Qt::black, Qt::white);
     DrawCell(p, r, m_strText, false, Qt::black, Qt::white);
-    const QColor& mark = m_bToday ? kTodayColour : m_bCurrent ? kCurrentColour : kOtherColour;
-    DrawCell(p, r, QStringLiteral(" "), false, Qt::black, mark);
+    if (bWithMark) {
+        PaintMark(p);
+    }
     const CalDate& d = m_day;
     r.setLeft(WeekdayLeft());
     DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false, d.holiday ? kHolidayColour : kWorkdayColour,
              Qt::white);
+}
+
+void CDayCaption::PaintMark(QPainter& p) const {
+    p.setFont(font());
+    const QColor& mark = m_bToday ? kTodayColour : m_bCurrent ? kCurrentColour : kOtherColour;
+    DrawCell(p, TextRect(), QStringLiteral(" "), false, Qt::black, mark);
+}
+
+// Walking day by day, a date is drawn in row 2, then 1, then 0 of both views, with only its
+// mark changing: the strip less the mark is kept and copied, and the mark filled over it.
+// That gives the same pixels as drawing it all when the mark lies left of the weekday (the
+// weekday is drawn after it) and the strip's pixels fall on whole device pixels.
+bool CDayCaption::PaintCachedStrip(QPainter& p) const {
+    const qreal dpr = devicePixelRatioF();
+    const QFont f = font();
+    if (!g_bStripCache || dpr != std::floor(dpr) ||
+        WeekdayLeft() - TextRect().left() < TextWidth(f, QStringLiteral(" "))) {
+        return false;
+    }
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, size(), dpr, f,
+                 QFontMetricsF(f, this).height()};
+    if (!g_stripCache) {
+        g_stripCache = std::make_unique<StripCache>();
+    }
+    const QPixmap* strip = g_stripCache->Find(key);
+    if (!strip) {
+        QPixmap pixmap(size() * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        // The texts are measured for the widget's screen; the copy must measure alike.
+        if (QFontMetricsF(f, &pixmap).height() != key.fontHeight) {
+            return false;
+        }
+        QPainter pp(&pixmap);
+        PaintStrip(pp);
+        PaintTexts(pp, false);
+        pp.end();
+        strip = &g_stripCache->Insert(std::move(key), std::move(pixmap));
+    } else {
+        ++g_nStripCopies;
+    }
+    p.drawPixmap(0, 0, *strip);
+    PaintMark(p);
+    return true;
 }

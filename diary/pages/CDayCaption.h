@@ -36,11 +36,21 @@ public:
     QRect TextRect() const;
     // The left edge of the weekday, over the placeholder of the date text.
     int WeekdayLeft() const;
+    // Whether the captions keep their last strips to copy instead of drawing the texts again
+    // (on by default; off, every paint draws everything).
+    static void SetStripCacheEnabled(bool bEnabled);
+    // The paints that copied a kept strip, since the start.
+    static long StripCopies();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintStrip(QPainter& p) const;
+    void PaintTexts(QPainter& p, bool bWithMark) const;
+    void PaintMark(QPainter& p) const;
+    bool PaintCachedStrip(QPainter& p) const;
+
     int m_nKind = 0;
     int m_nRow = 0;
     bool m_bShow = false;

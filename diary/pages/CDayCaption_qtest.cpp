@@ -7,10 +7,13 @@
 #include "testing/TestDay.h"
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -234,6 +237,110 @@ private slots:
                     }
                 }
             }
+        }
+    }
+
+    // The captions keep their last strips to copy them: through a walk of states where each
+    // step changes one thing that decides the pixels, every caption of both views is grabbed
+    // with the kept strips and compared with a walk that draws everything each time, so that a
+    // strip kept from an earlier state can never stand for a later one.
+    void keptStripsPaintWhatDrawingPaints() {
+        struct Step {
+            const char* name;
+            CalDate days[3];
+            int curRow = 1;
+            CalDate today = Day(1999, 1, 1);
+            int holidayRow = -1;
+            int width = 320;
+            int fontPixels = 0;  // 0: the application's font
+            bool dark = false;   // a dark palette
+            bool bold = false;
+        };
+        CalDate hidden = Day(2003, 2, 28);
+        hidden.Set(2003, 2, 29);
+        const std::vector<Step> steps = {
+            {"Saturday to Monday", {Day(2001, 2, 3), Day(2001, 2, 4), Day(2001, 2, 5)}},
+            {"F3", {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)}},
+            {"F3 again", {Day(2001, 2, 5), Day(2001, 2, 6), Day(2001, 2, 7)}},
+            {"F2 back", {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)}},
+            {"the same day marked a holiday", {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)}, 1, Day(1999, 1, 1), 1},
+            {"and unmarked", {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)}},
+            {"today in row 2", {Day(2001, 2, 4), Day(2001, 2, 5), Day(2001, 2, 6)}, 1, Day(2001, 2, 6)},
+            {"today in the current row", {Day(2001, 2, 5), Day(2001, 2, 6), Day(2001, 2, 7)}, 1, Day(2001, 2, 6)},
+            {"today moved on", {Day(2001, 2, 5), Day(2001, 2, 6), Day(2001, 2, 7)}, 1, Day(2001, 2, 7)},
+            {"the current row at the top", {Day(2001, 2, 5), Day(2001, 2, 6), Day(2001, 2, 7)}, 0},
+            {"and at the bottom", {Day(2001, 2, 5), Day(2001, 2, 6), Day(2001, 2, 7)}, 2},
+            {"a hidden row", {hidden, Day(2003, 3, 1), Day(2003, 3, 2)}},
+            {"three years", {Day(2001, 3, 1), Day(2002, 3, 1), Day(2003, 3, 1)}},
+            {"three years, on", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}},
+            {"narrow", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}, 1, Day(1999, 1, 1), -1, 150},
+            {"wide again", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}},
+            {"dark palette", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}, 1, Day(1999, 1, 1), -1, 320, 0, true},
+            {"larger font", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}, 1, Day(1999, 1, 1), -1, 320, 24},
+            {"smaller font", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}, 1, Day(1999, 1, 1), -1, 320, 11},
+            {"bold", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}, 1, Day(1999, 1, 1), -1, 320, 0, false, true},
+            {"the font back", {Day(2002, 3, 1), Day(2003, 3, 1), Day(2004, 3, 1)}},
+            {"years apart", {Day(999, 12, 31), Day(1000, 1, 1), Day(9999, 12, 31)}},
+        };
+        const QFont appFont = QApplication::font();
+        const QPalette appPalette = QApplication::palette();
+        const auto walk = [&](CMemsView& plans, CMemsView& diary) {
+            std::vector<QImage> shots;
+            for (const Step& step : steps) {
+                CalDate days[3] = {step.days[0], step.days[1], step.days[2]};
+                for (int i = 0; i < 3; ++i) {
+                    days[i].holiday = i == step.holidayRow ? 1 : 0;
+                }
+                QFont font = appFont;
+                if (step.fontPixels) {
+                    font.setPixelSize(step.fontPixels);
+                }
+                font.setBold(step.bold);
+                QPalette palette = appPalette;
+                if (step.dark) {
+                    palette.setColor(QPalette::Window, Qt::black);
+                    palette.setColor(QPalette::WindowText, Qt::white);
+                }
+                for (CMemsView* view : {&plans, &diary}) {
+                    view->setFont(font);
+                    view->setPalette(palette);
+                    view->resize(step.width, 301);
+                    view->ShowDays(step.curRow, days, step.today);
+                    for (int row = 0; row < 3; ++row) {
+                        shots.push_back(view->caption(row)->grab().toImage().convertToFormat(QImage::Format_RGB32));
+                    }
+                }
+            }
+            return shots;
+        };
+        const auto views = [](int kind) {
+            auto view = std::make_unique<CMemsView>();
+            view->SetKind(kind);
+            view->show();
+            return view;
+        };
+
+        CDayCaption::SetStripCacheEnabled(false);
+        std::vector<QImage> drawn;
+        {
+            auto plans = views(KindPlans);
+            auto diary = views(KindDiary);
+            drawn = walk(*plans, *diary);
+        }
+        CDayCaption::SetStripCacheEnabled(true);
+        const long copiesBefore = CDayCaption::StripCopies();
+        auto plans = views(KindPlans);
+        auto diary = views(KindDiary);
+        const std::vector<QImage> kept = walk(*plans, *diary);
+        QVERIFY(CDayCaption::StripCopies() - copiesBefore > 20);
+        QCOMPARE(kept.size(), drawn.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const Step& step = steps[i / 6];
+            const QString where = QStringLiteral("%1, kind %2, row %3")
+                                      .arg(QString::fromUtf8(step.name))
+                                      .arg(i % 6 / 3)
+                                      .arg(i % 3);
+            QVERIFY2(kept[i].size() == drawn[i].size() && kept[i] == drawn[i], qPrintable(where));
         }
     }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 #include <QStaticText>
 
 #include <algorithm>
@@ -110,34 +111,45 @@ struct StripKey {
     QSize size;
     qreal dpr = 1;
     QFont font;
-    qreal fontHeight = 0;
+    int dpiX = 0;  // the font's size in pixels follows them; QFont's == does not compare it
+    int dpiY = 0;
     bool operator==(const StripKey& o) const {
         return text == o.text && weekday == o.weekday && holiday == o.holiday && kind == o.kind && size == o.size &&
-               dpr == o.dpr && fontHeight == o.fontHeight && font == o.font;
+               dpr == o.dpr && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font;
     }
+};
+struct Strip {
+    StripKey key;
+    QPixmap pixmap;
+    QRect mark;  // where the mark is filled over it
 };
 class StripCache {
 public:
-    const QPixmap* Find(const StripKey& key) {
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i].first == key) {
-                std::rotate(m_entries.begin(), m_entries.begin() + i, m_entries.begin() + i + 1);
-                return &m_entries.front().second;
+    const Strip* Find(const StripKey& key) {
+        for (std::size_t i = 0; i < m_strips.size(); ++i) {
+            if (m_strips[i].key == key) {
+                std::rotate(m_strips.begin(), m_strips.begin() + i, m_strips.begin() + i + 1);
+                return &m_strips.front();
             }
         }
         return nullptr;
     }
-    const QPixmap& Insert(StripKey key, QPixmap pixmap) {
-        if (m_entries.size() >= kMaxStrips) {
-            m_entries.pop_back();
+    // The place for a new strip, in front: the least recently used one when all are taken,
+    // so that its pixmap can be painted again.
+    Strip& Add(StripKey key) {
+        if (m_strips.size() < kMaxStrips) {
+            m_strips.emplace(m_strips.begin());
+        } else {
+            std::rotate(m_strips.begin(), m_strips.end() - 1, m_strips.end());
         }
-        m_entries.emplace(m_entries.begin(), std::move(key), std::move(pixmap));
-        return m_entries.front().second;
+        m_strips.front().key = std::move(key);
+        return m_strips.front();
     }
+    void Drop() { m_strips.erase(m_strips.begin()); }
 
 private:
     static constexpr std::size_t kMaxStrips = 8;
-    std::vector<std::pair<StripKey, QPixmap>> m_entries;
+    std::vector<Strip> m_strips;
 };
 std::unique_ptr<StripCache> g_stripCache;
 bool g_bStripCache = true;
@@ -230,7 +242,7 @@ void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
     DrawCell(p, r, QString::fromUtf8(PaneLabel(m_nKind)), true, Qt::black, Qt::white);
     DrawCell(p, r, m_strText, false, Qt::black, Qt::white);
     if (bWithMark) {
-        PaintMark(p);
+        DrawCell(p, r, QStringLiteral(" "), false, Qt::black, MarkColour());
     }
     const CalDate& d = m_day;
     r.setLeft(WeekdayLeft());
@@ -238,45 +250,53 @@ void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
              Qt::white);
 }
 
-void CDayCaption::PaintMark(QPainter& p) const {
-    p.setFont(font());
-    const QColor& mark = m_bToday ? kTodayColour : m_bCurrent ? kCurrentColour : kOtherColour;
-    DrawCell(p, TextRect(), QStringLiteral(" "), false, Qt::black, mark);
+const QColor& CDayCaption::MarkColour() const {
+    return m_bToday ? kTodayColour : m_bCurrent ? kCurrentColour : kOtherColour;
 }
 
 // Walking day by day, a date is drawn in row 2, then 1, then 0 of both views, with only its
 // mark changing: the strip less the mark is kept and copied, and the mark filled over it.
 // That gives the same pixels as drawing it all when the mark lies left of the weekday (the
-// weekday is drawn after it) and the strip's pixels fall on whole device pixels.
+// weekday is drawn after it), the strip falls on whole device pixels, and the mark's space
+// has no ink.
 bool CDayCaption::PaintCachedStrip(QPainter& p) const {
     const qreal dpr = devicePixelRatioF();
-    const QFont f = font();
-    if (!g_bStripCache || dpr != std::floor(dpr) ||
-        WeekdayLeft() - TextRect().left() < TextWidth(f, QStringLiteral(" "))) {
+    if (!g_bStripCache || dpr != std::floor(dpr)) {
         return false;
     }
-    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, size(), dpr, f,
-                 QFontMetricsF(f, this).height()};
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, size(), dpr, font(), logicalDpiX(),
+                 logicalDpiY()};
     if (!g_stripCache) {
         g_stripCache = std::make_unique<StripCache>();
     }
-    const QPixmap* strip = g_stripCache->Find(key);
-    if (!strip) {
-        QPixmap pixmap(size() * dpr);
-        pixmap.setDevicePixelRatio(dpr);
-        // The texts are measured for the widget's screen; the copy must measure alike.
-        if (QFontMetricsF(f, &pixmap).height() != key.fontHeight) {
+    const Strip* strip = g_stripCache->Find(key);
+    if (strip) {
+        ++g_nStripCopies;
+    } else {
+        const QRect r = TextRect();
+        const QFontMetrics fm(key.font, const_cast<CDayCaption*>(this));
+        const int space = TextWidth(key.font, QStringLiteral(" "));
+        if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        QPainter pp(&pixmap);
+        Strip& added = g_stripCache->Add(std::move(key));
+        if (added.pixmap.size() != size() * dpr || added.pixmap.devicePixelRatio() != dpr) {
+            added.pixmap = QPixmap(size() * dpr);
+            added.pixmap.setDevicePixelRatio(dpr);
+        }
+        // The texts are measured for the widget's screen; the copy must measure alike.
+        if (added.pixmap.logicalDpiX() != added.key.dpiX || added.pixmap.logicalDpiY() != added.key.dpiY) {
+            g_stripCache->Drop();
+            return false;
+        }
+        added.mark = QRect(r.left(), r.top() + (r.height() - fm.height()) / 2, space, fm.height()).intersected(r);
+        QPainter pp(&added.pixmap);
         PaintStrip(pp);
         PaintTexts(pp, false);
         pp.end();
-        strip = &g_stripCache->Insert(std::move(key), std::move(pixmap));
-    } else {
-        ++g_nStripCopies;
+        strip = &added;
     }
-    p.drawPixmap(0, 0, *strip);
-    PaintMark(p);
+    p.drawPixmap(0, 0, strip->pixmap);
+    p.fillRect(strip->mark, MarkColour());
     return true;
 }

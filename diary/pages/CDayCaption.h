@@ -48,7 +48,7 @@ protected:
 private:
     void PaintStrip(QPainter& p) const;
     void PaintTexts(QPainter& p, bool bWithMark) const;
-    void PaintMark(QPainter& p) const;
+    const QColor& MarkColour() const;
     bool PaintCachedStrip(QPainter& p) const;
 
     int m_nKind = 0;

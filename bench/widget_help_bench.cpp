@@ -15,6 +15,7 @@
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/shell/CHelpBrowser.h"
 #include "diary/shell/CHelpWnd.h"
+#include "diary/shell/CLazyIconStyle.h"
 #include "diary/shell/CMainFrame.h"
 #include "diary/shell/HelpFile.h"
 #include "res/diary/Resource.h"
@@ -45,9 +46,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Ends `loop` once the viewport of a text browser that `isPage` accepts has been painted for the
-// first time (after the paint event has been handled, with the rest of its window painted in the
-// same pass). It watches the whole program, as the help window is made inside the command.
+// Notes the moment the viewport of a text browser that `isPage` accepts has been painted for the
+// first time, just after its paint event has been handled, and ends `loop`. A window made active
+// after its first paint paints again (the active colours), sooner or later as the window system
+// tells it: that second paint is not counted, for the help or for a floor. It watches the whole
+// program, as the help window is made inside the command.
 class EndAfterPaint : public QObject {
 public:
     EndAfterPaint(QEventLoop* loop, std::function<bool(const QTextBrowser*)> isPage)
@@ -56,18 +59,25 @@ public:
     }
     ~EndAfterPaint() override { qApp->removeEventFilter(this); }
     bool painted = false;
+    Clock::time_point paintedAt;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
-        if (event->type() != QEvent::Paint || painted) return false;
+        if (event->type() != QEvent::Paint || painted || m_inPaint) return false;
         const auto* browser = qobject_cast<const QTextBrowser*>(object->parent());
         if (browser == nullptr || object != browser->viewport() || !m_isPage(browser)) return false;
+        // The page's own handling of the event, here, so that its end can be timed.
+        m_inPaint = true;
+        QCoreApplication::sendEvent(object, event);
+        m_inPaint = false;
+        paintedAt = Clock::now();
         painted = true;
         QTimer::singleShot(0, m_loop, &QEventLoop::quit);
-        return false;
+        return true;
     }
 
 private:
+    bool m_inPaint = false;
     QEventLoop* m_loop;
     std::function<bool(const QTextBrowser*)> m_isPage;
 };
@@ -119,7 +129,7 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     const Clock::time_point t0 = Clock::now();
     frame->CommandAction(ID_HELP_FINDER)->trigger();
     *painted = WaitForPaint(&loop, end);
-    const Clock::time_point t1 = Clock::now();
+    const Clock::time_point t1 = end.paintedAt;
     if (frame->HelpWnd() == nullptr || frame->HelpWnd()->FromResources()) {
         std::fprintf(stderr, "the help did not open from the files beside the program\n");
         std::exit(1);
@@ -140,7 +150,7 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     view.setHtml(FloorPage(ReadOrExit(path), HelpFile::kContentsTopic));
     view.show();
     *painted = WaitForPaint(&loop, end);
-    const Clock::time_point t1 = Clock::now();
+    const Clock::time_point t1 = end.paintedAt;
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -184,7 +194,7 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
                             HelpFile::kContentsTopic));
     window.show();
     *painted = WaitForPaint(&loop, end);
-    const Clock::time_point t1 = Clock::now();
+    const Clock::time_point t1 = end.paintedAt;
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -218,6 +228,7 @@ int main(int argc, char** argv) {
     const long rounds = std::max(1L, Option(argc, argv, "--rounds", 15));
     ShellTestEnv env;  // before the application, which reads the variables it sets
     QApplication app(argc, argv);
+    QApplication::setStyle(new CLazyIconStyle);  // the diary's style, for its windows and the floors
     // The build puts the two help files beside this program, as beside the diary.
     const QString helpPath =
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(HelpFile::kHelpName);

@@ -1,17 +1,16 @@
 // The installer's dialog under the font environments users have: the IPA faces under the C and a
 // Japanese locale, and a fontconfig without them (Noto CJK only), whose Japanese glyphs are wide
-// for its average character. Fontconfig reads its configuration once per process, so each
-// environment runs this program again as a probe and reports what the dialog showed.
+// for its average character. Each environment runs this program again as a probe that reports
+// what the dialog showed.
 #include "res/setup/CSetupResources.h"
 #include "res/setup/SetupResources.h"
 #include "setup/CSetupDlg.h"
+#include "testing/FontProbe.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,26 +45,6 @@ int Probe(int argc, char** argv) {
     return 0;
 }
 
-QMap<QString, QString> RunProbe(const QStringList& assignments, const QString& home, QString* error) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE", "FC_LANG", "FONTCONFIG_FILE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home);
-    for (const QString& a : assignments) env.insert(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--probe")});
-    QMap<QString, QString> facts;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("probe failed (%1): %2").arg(p.exitCode()).arg(QString::fromUtf8(p.readAllStandardError()));
-        return facts;
-    }
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        facts.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-    return facts;
-}
-
 }  // namespace
 
 class SetupFontsTest : public QObject {
@@ -78,14 +57,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
         m_noIpa = m_tmp.filePath(QStringLiteral("no-ipa.conf"));
-        QFile conf(m_noIpa);
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                   "<fontconfig>\n  <include>/etc/fonts/fonts.conf</include>\n  <selectfont><rejectfont>\n"
-                   "    <pattern><patelt name=\"family\"><string>IPAGothic</string></patelt></pattern>\n"
-                   "    <pattern><patelt name=\"family\"><string>IPAPGothic</string></patelt></pattern>\n"
-                   "  </rejectfont></selectfont>\n</fontconfig>\n");
-        conf.close();
+        QVERIFY(WriteFontconfigWithoutIpa(m_noIpa));
     }
 
     void messageLine_data() {
@@ -100,9 +72,10 @@ private slots:
         QFETCH(QStringList, env);
         QFETCH(bool, ipa);
         env.replaceInStrings(QStringLiteral("@noipa"), m_noIpa);
-        QString error;
-        const QMap<QString, QString> facts = RunProbe(env, m_tmp.path(), &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        env << QStringLiteral("HOME=") + m_tmp.path() << QStringLiteral("XDG_CONFIG_HOME=") + m_tmp.filePath(QStringLiteral("config"));
+        const ProbeResult r = RunFontProbe(env);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        const QMap<QString, QString>& facts = r.facts;
         QCOMPARE(facts.value(QStringLiteral("face")).startsWith(QStringLiteral("IPA")), ipa);
         QCOMPARE(facts.value(QStringLiteral("fits")), QStringLiteral("yes"));
         // The faces the dialog is laid out for keep its size; a wider face widens it.

@@ -9,10 +9,11 @@ set -euo pipefail
 # dpkg-dev, lintian, appstream, file: the Debian package is made and checked by a test.
 # poppler-utils: the print tests read their PDFs back with pdftotext and pdffonts.
 # syncthing: the test of one diary on two devices runs two instances of it.
+# locales: the Japanese locale (ja_JP.UTF-8) the window is tried under, made below when missing.
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libgtest-dev libbenchmark-dev ncal fonts-ipafont-gothic fonts-noto-cjk libfontconfig-dev
           qt6-translations-l10n libxcb-xkb-dev xvfb desktop-file-utils libglib2.0-bin poppler-utils
-          syncthing dpkg-dev lintian appstream file)
+          syncthing dpkg-dev lintian appstream file locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,20 +23,32 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# As root, through sudo, or not at all: then it says what to run, and the script fails at its end.
+unrun=0
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    [ $unrun -eq 0 ] && echo "Neither root nor sudo: please run, as root:" >&2
+    echo "  $*" >&2
+    unrun=1
+  fi
+}
 
-echo "Installing: ${missing[*]}"
-# Another apt or dpkg job (an unattended upgrade, a software centre) holds the locks for a while:
-# wait for them instead of stopping.
-lock_wait=(-o DPkg::Lock::Timeout=900)
-if [ "$(id -u)" -eq 0 ]; then
-  apt-get "${lock_wait[@]}" update
-  DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y "${missing[@]}"
-elif command -v sudo >/dev/null 2>&1; then
-  sudo apt-get "${lock_wait[@]}" update
-  sudo DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y "${missing[@]}"
-else
-  echo "Neither root nor sudo: please run, as root:" >&2
-  echo "  apt-get -o DPkg::Lock::Timeout=900 install -y ${missing[*]}" >&2
-  exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  # Another apt or dpkg job (an unattended upgrade, a software centre) holds the locks for a
+  # while: wait for them instead of stopping.
+  lock_wait=(-o DPkg::Lock::Timeout=900)
+  as_root apt-get "${lock_wait[@]}" update
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y "${missing[@]}"
 fi
+
+# Without the locale, the C library falls back to C and Qt to C.UTF-8 under LANG=ja_JP.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  echo "Making the locale ja_JP.UTF-8"
+  as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
+exit $unrun

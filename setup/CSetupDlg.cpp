@@ -4,6 +4,7 @@
 
 #include "common/platform/InstanceLock.h"
 #include "common/platform/StartFolderRecord.h"
+#include "common/platform/qt/DiaryFont.h"
 #include "res/setup/CSetupResources.h"
 #include "setup/CAboutDlg.h"
 #include "setup/dde/DdeSocket.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +24,12 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
+
+// The line width of the message line's sunken frame.
+constexpr int kMessageFrame = 1;
 
 QString Fill(const char* format, const std::string& arg) {
     return CSetupResources::Text(FormatText(format, std::span(&arg, 1)).c_str());
@@ -50,10 +57,29 @@ void CSetupDlg::createControls() {
     const SetupDialogTemplate& t = SetupDialog();
     setWindowTitle(CSetupResources::Text(t.caption));
     setFont(CSetupResources::DialogFont(t));
-    setFixedSize(CSetupResources::MapDialogRect(font(), 0, 0, t.cx, t.cy).size());
+    // The layout is made for IPA P Gothic. A face whose Japanese glyphs are wide for its average
+    // character (Noto Sans CJK JP) would cut the message line's texts: the dialog then widens
+    // by what the longest of them needs, with half a character to spare on each side.
+    const QFontMetrics fm(font());
+    double widen = 1.0;
+    for (const SetupControl& c : t.controls) {
+        if (c.kind != SetupControlKind::MessageLine) continue;
+        const int room = CSetupResources::MapDialogRect(font(), c.x, c.y, c.cx, c.cy).width() - 2 * kMessageFrame;
+        for (const char* text : {kMsgStart, kMsgFailed, kMsgDone}) {
+            const int ink = fm.boundingRect(CSetupResources::Text(text)).width();
+            if (ink > room) widen = std::max(widen, double(ink + AveCharWidth(fm)) / room);
+        }
+    }
+    const auto place = [&](int x, int y, int cx, int cy) {
+        const QRect r = CSetupResources::MapDialogRect(font(), x, y, cx, cy);
+        return QRect(qRound(r.x() * widen), r.y(), qRound(r.width() * widen), r.height());
+    };
+    setFixedSize(place(0, 0, t.cx, t.cy).size());
     QWidget* previous = nullptr;
     for (const SetupControl& c : t.controls) {
-        const QRect r = CSetupResources::MapDialogRect(font(), c.x, c.y, c.cx, c.cy);
+        QRect r = place(c.x, c.y, c.cx, c.cy);
+        // The icon keeps its size.
+        if (c.kind == SetupControlKind::Icon) r.setSize(CSetupResources::MapDialogRect(font(), c.x, c.y, c.cx, c.cy).size());
         QWidget* w = nullptr;
         switch (c.kind) {
         case SetupControlKind::Edit:
@@ -90,6 +116,7 @@ void CSetupDlg::createControls() {
             label->setObjectName(QStringLiteral("messageLine"));
             label->setAlignment(Qt::AlignCenter);
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setLineWidth(kMessageFrame);
             m_staticMessage = label;
             w = label;
             break;

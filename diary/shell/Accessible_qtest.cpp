@@ -75,6 +75,18 @@ private slots:
         QVERIFY2(checked > 6 + 6 + 3 + 28 * 3 + 21 + 2, qPrintable(QString::number(checked)));
     }
 
+    // In a window too narrow for the toolbar, its overflow button shows, and it is named too.
+    void toolbarOverflowButtonIsNamed() {
+        auto* extension = m_frame->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(extension);
+        m_frame->resize(320, m_frame->height());
+        QTRY_VERIFY(extension->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(extension);
+        QVERIFY(iface && !iface->state().invisible);
+        QCOMPARE(Name(iface), QStringLiteral("ツールバーの続き"));
+        QCOMPARE(Description(iface), QStringLiteral("ツールバーに入りきらないボタンを表示する"));
+    }
+
     void controlsByName_data() {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("name");

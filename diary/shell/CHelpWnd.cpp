@@ -4,6 +4,7 @@
 #include "diary/shell/CHelpBrowser.h"
 #include "res/diary/CDiaryResources.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +27,18 @@ bool ReadFile(const QString& path, QByteArray* out) {
     return file.error() == QFileDevice::NoError;
 }
 
+// The help is a window of its own to a screen reader (a plain widget would be a part of one).
+QAccessibleInterface* HelpWindowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("CHelpWnd") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 CHelpWnd::CHelpWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
+    static const bool factoryInstalled = (QAccessible::installFactory(&HelpWindowAccessible), true);
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Videvuva ヘルプ"));
     // The main window's icon, decoded at its start; a help window of its own decodes it.
@@ -39,6 +49,7 @@ CHelpWnd::CHelpWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     createActions();
     m_pBrowser = new CHelpBrowser(this);
     m_pBrowser->document()->setDefaultFont(DiaryPGothicFont(10));
+    m_pBrowser->setAccessibleName(QStringLiteral("本文"));
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWnd::OnSourceChanged);
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
@@ -96,6 +107,7 @@ QToolBar* CHelpWnd::createToolBar() {
 QTreeWidget* CHelpWnd::createContentsTree() {
     m_pTree = new QTreeWidget(this);
     m_pTree->setObjectName(QStringLiteral("helpContents"));
+    m_pTree->setAccessibleName(QStringLiteral("目次"));
     m_pTree->setHeaderHidden(true);
     m_pTree->setColumnCount(1);
     // Every entry is one line of the same font: the height of one row is that of all, and the

@@ -51,6 +51,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -324,6 +325,11 @@ bool CMainFrame::CreateToolBar() {
         w->setAccessibleName(QString::fromStdString(CommandAccessibleName(id)));
         w->setAccessibleDescription(CDiaryResources::Prompt(id));
     };
+    // The button Qt shows at the toolbar's end when the window is too narrow for it.
+    if (auto* overflow = m_wndToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        overflow->setAccessibleName(QStringLiteral("ツールバーの続き"));
+        overflow->setAccessibleDescription(QStringLiteral("ツールバーに入りきらないボタンを表示する"));
+    }
     int index = 0;
     for (const ToolbarEntry& entry : MainToolbar()) {
         if (index == kSearchBoxEntry) {

@@ -10,12 +10,12 @@
 #include "diary/calendar/CMonthGrid.h"
 #include "diary/shell/CDateEdit.h"
 #include "diary/shell/Placement.h"
+#include "testing/FontProbe.h"
 #include "testing/ShellTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -71,30 +71,6 @@ int Probe(int argc, char** argv) {
     return 0;
 }
 
-struct ProbeResult {
-    QMap<QString, QString> facts;
-    QString error;
-};
-
-ProbeResult RunProbe(const QStringList& assignments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LANGUAGE", "FC_LANG", "FONTCONFIG_FILE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString& a : assignments) env.insert(a.section(QLatin1Char('='), 0, 0), a.section(QLatin1Char('='), 1));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--probe")});
-    ProbeResult r;
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        r.error = QStringLiteral("probe failed (%1): %2").arg(p.exitCode()).arg(QString::fromUtf8(p.readAllStandardError()));
-        return r;
-    }
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        r.facts.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
-    return r;
-}
-
 }  // namespace
 
 class FontEnvironmentsTest : public QObject {
@@ -108,15 +84,8 @@ private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
         m_noIpa = m_tmp.filePath(QStringLiteral("no-ipa.conf"));
-        QFile conf(m_noIpa);
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                   "<fontconfig>\n  <include>/etc/fonts/fonts.conf</include>\n  <selectfont><rejectfont>\n"
-                   "    <pattern><patelt name=\"family\"><string>IPAGothic</string></patelt></pattern>\n"
-                   "    <pattern><patelt name=\"family\"><string>IPAPGothic</string></patelt></pattern>\n"
-                   "  </rejectfont></selectfont>\n</fontconfig>\n");
-        conf.close();
-        m_plain = RunProbe({QStringLiteral("LANG=C.UTF-8")});
+        QVERIFY(WriteFontconfigWithoutIpa(m_noIpa));
+        m_plain = RunFontProbe({QStringLiteral("LANG=C.UTF-8")});
         QVERIFY2(m_plain.error.isEmpty(), qPrintable(m_plain.error));
     }
 
@@ -142,7 +111,7 @@ private slots:
         QFETCH(QString, pgothic);
         QFETCH(bool, samePixels);
         env.replaceInStrings(QStringLiteral("@noipa"), m_noIpa);
-        const ProbeResult r = RunProbe(env);
+        const ProbeResult r = RunFontProbe(env);
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
         QCOMPARE(r.facts.value(QStringLiteral("gothic")), gothic);
         QCOMPARE(r.facts.value(QStringLiteral("pgothic")), pgothic);

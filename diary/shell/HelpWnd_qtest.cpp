@@ -5,6 +5,7 @@
 #include "diary/shell/CHelpWnd.h"
 #include "res/diary/Resource.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QScreen>
@@ -77,6 +78,23 @@ private slots:
         m_frame->CommandAction(ID_HOLIDAY_OR_HELP)->trigger();
         QVERIFY(help->isVisible());
         QCOMPARE(g_pageDates[1].holiday, 0);
+    }
+
+    // A screen reader finds the help as a window named by its title, with its contents and
+    // its text named.
+    void aScreenReaderNamesItsParts() {
+        QVERIFY(Start());
+        KeyToFocus(Qt::Key_F11);
+        CHelpWnd* help = m_frame->HelpWnd();
+        QVERIFY(help);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(help);
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), help->windowTitle());
+        QCOMPARE(QAccessible::queryAccessibleInterface(help->findChild<QTreeWidget*>(QStringLiteral("helpContents")))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("目次"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(help->Browser())->text(QAccessible::Name), QStringLiteral("本文"));
     }
 
     // The help opens whole on the main window's screen, even over a main window low on it.

@@ -274,7 +274,7 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
         ++g_nStripCopies;
     } else {
         const QRect r = TextRect();
-        const QFontMetrics fm(key.font, const_cast<CDayCaption*>(this));
+        const QFontMetrics fm(key.font, this);
         const int space = TextWidth(key.font, QStringLiteral(" "));
         if (WeekdayLeft() - r.left() < space) {
             return false;

@@ -13,6 +13,7 @@
 // the same way, file after file.
 //
 //   search_bench [--rounds=N] [--cold] [--drop-caches]
+#include "bench/Spread.h"
 #include "bench/DayChangeRows.h"
 #include "bench/PagePaths.h"
 #include "common/platform/Cp932.h"
@@ -35,12 +36,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // Runs grep -rlF -e text . and returns its output (when wanted) or an empty string; false when it
 // could not be run.
@@ -127,15 +122,6 @@ bool DropPages(bool everything) {
         if (advised != 0) return false;
     }
     return true;
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), Median(v), v.back()};
 }
 
 struct Case {

@@ -8,6 +8,7 @@
 // platform (the default) and under a real X server (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //   --folders=N   subfolders of the home folder (default 10000; every tenth has one of its own)
 //   --rounds=N    rounds (default 9)
+#include "bench/Spread.h"
 #include "common/folder/CFolderDlg.h"
 #include "common/folder/FolderBrowser.h"
 #include "common/platform/FileSystem.h"
@@ -154,22 +155,6 @@ private:
     const Clock::time_point t1 = Clock::now();
     *painted = filled && end.painted;
     return std::chrono::duration<double>(t1 - t0).count();
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-long Option(int argc, char** argv, const char* name, long fallback) {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::strtol(argv[i] + n + 1, nullptr, 10);
-    return fallback;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 // under a real X server with a window manager (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //   --rounds=N    rounds (default 15)
 //   --grab=FILE   also saves the last opened help window as a PNG image, to compare what it shows
+#include "bench/Spread.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/shell/CHelpBrowser.h"
 #include "diary/shell/CHelpWnd.h"
@@ -196,29 +197,6 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     *painted = WaitForPaint(&loop, end);
     const Clock::time_point t1 = end.paintedAt;
     return std::chrono::duration<double>(t1 - t0).count();
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
-}
-
-const char* TextOption(int argc, char** argv, const char* name) {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return argv[i] + n + 1;
-    return nullptr;
-}
-
-long Option(int argc, char** argv, const char* name, long fallback) {
-    const std::size_t n = std::strlen(name);
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') return std::strtol(argv[i] + n + 1, nullptr, 10);
-    return fallback;
 }
 
 }  // namespace

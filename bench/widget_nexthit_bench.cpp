@@ -10,6 +10,7 @@
 // (QT_QPA_PLATFORM=xcb with DISPLAY set).
 //
 //   widget_nexthit_bench [--rounds=N] [--steps=N] [--text=UTF-8]
+#include "bench/Spread.h"
 #include "bench/DayChangeRows.h"
 #include "bench/PagePaths.h"
 #include "bench/PaintCounter.h"
@@ -46,16 +47,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
 }
 
 // Where a step ended: the day, the page kind, the selected bytes.

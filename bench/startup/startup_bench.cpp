@@ -9,6 +9,7 @@
 // The platform is Qt's: offscreen (the default), or xcb for a real X server (DISPLAY is passed
 // on). The programs default to the build tree's: diary/shell/videvuva and
 // bench/startup/six_edit_window, found from this program's own place.
+#include "bench/Spread.h"
 #include "testing/TestDir.h"
 #include "tools/datagen/DataGenerator.h"
 
@@ -120,12 +121,6 @@ Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string OwnFolder() {
     std::string path(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -140,15 +135,6 @@ struct Program {
     std::vector<double> seconds;
     std::vector<double> maxRssMb;
 };
-
-struct Spread {
-    double min, median, max;
-};
-
-Spread SpreadOf(const std::vector<double>& values) {
-    return {*std::min_element(values.begin(), values.end()), Median(values),
-            *std::max_element(values.begin(), values.end())};
-}
 
 void Print(const Program& p) {
     const Spread t = SpreadOf(p.seconds);

@@ -31,10 +31,6 @@ namespace {
 // The line width of the message line's sunken frame.
 constexpr int kMessageFrame = 1;
 
-QString Fill(const char* format, const std::string& arg) {
-    return CSetupResources::Text(FormatText(format, std::span(&arg, 1)).c_str());
-}
-
 }  // namespace
 
 CSetupDlg::CSetupDlg(QWidget* pOwner)
@@ -210,7 +206,7 @@ void CSetupDlg::OnOK() {
         return;
     }
     m_strInstallDir = installDir;
-    if (MessageBox(Fill(kMsgConfirm, m_strInstallDir), QMessageBox::Information, true) != QMessageBox::Ok) return;
+    if (MessageBox(CSetupResources::Fill(kMsgConfirm, m_strInstallDir), QMessageBox::Information, true) != QMessageBox::Ok) return;
 
     m_bWaiting = false;
     m_bFailed = false;
@@ -245,10 +241,10 @@ void CSetupDlg::DoInstall() {
 void CSetupDlg::InstallFiles() {
     for (const SetupFile* f = g_setupFiles; f->fileName; ++f) {
         if (!(f->flags & SF_INSTALL)) continue;
-        SetMessage(Fill(kMsgCopying, f->fileName));
+        SetMessage(CSetupResources::Fill(kMsgCopying, f->fileName));
         InstallFile(*f);
     }
-    SetMessage(Fill(kMsgCopying, g_uninstallFile.fileName));
+    SetMessage(CSetupResources::Fill(kMsgCopying, g_uninstallFile.fileName));
     InstallFile(g_uninstallFile);
     // The install folder is the diary's data folder: the packaged diary started from the menu
     // opens it too.
@@ -263,7 +259,7 @@ void CSetupDlg::InstallFile(const SetupFile& file) {
     const std::uint32_t bits = InstallSetupFile(file, m_strInstallDir, m_strSourceDir);
     if (!FileNotInstalled(bits)) return;
     m_bFailed = true;
-    MessageBox(Fill(kMsgCannotCopy, file.fileName), QMessageBox::Warning, false,
+    MessageBox(CSetupResources::Fill(kMsgCannotCopy, file.fileName), QMessageBox::Warning, false,
                CSetupResources::Text(InstallFailureReason(bits).c_str()));
 }
 

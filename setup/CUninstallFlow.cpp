@@ -8,16 +8,8 @@
 #include <QFile>
 #include <QMessageBox>
 
-namespace {
-
-QString Fill(const char* format, const std::string& arg) {
-    return CSetupResources::Text(FormatText(format, std::span(&arg, 1)).c_str());
-}
-
-}  // namespace
-
 int CUninstallFlow::Run() {
-    if (MessageBox(Fill(kMsgUninstallConfirm, m_strInstallFolder), QMessageBox::Question, true) != QMessageBox::Ok)
+    if (MessageBox(CSetupResources::Fill(kMsgUninstallConfirm, m_strInstallFolder), QMessageBox::Question, true) != QMessageBox::Ok)
         return 0;
     const UninstallResult result = Uninstall(m_strInstallFolder, DesktopMenu::ForUser(), kGroupName);
     if (result.refused) {
@@ -34,11 +26,11 @@ int CUninstallFlow::Run() {
         return 1;
     }
     if (removed.isEmpty()) {
-        MessageBox(Fill(kMsgUninstallNothing, m_strInstallFolder), QMessageBox::Information);
+        MessageBox(CSetupResources::Fill(kMsgUninstallNothing, m_strInstallFolder), QMessageBox::Information);
         return 0;
     }
     MessageBox(CSetupResources::Text(kMsgUninstallDone), QMessageBox::Information, false,
-               Fill(kMsgUninstallRemoved, std::to_string(removed.size())), removed.join(u'\n'));
+               CSetupResources::Fill(kMsgUninstallRemoved, std::to_string(removed.size())), removed.join(u'\n'));
     return 0;
 }
 

@@ -17,6 +17,10 @@ QString CSetupResources::Text(const char* utf8) {
     return utf8 == nullptr ? QString() : QString::fromUtf8(utf8);
 }
 
+QString CSetupResources::Fill(const char* format, const std::string& arg) {
+    return Text(FormatText(format, std::span(&arg, 1)).c_str());
+}
+
 QIcon CSetupResources::Icon() {
     Init();
     return QIcon(QStringLiteral(":/setup/setup.xpm"));

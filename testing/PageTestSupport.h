@@ -5,7 +5,7 @@
 
 #include "common/platform/FileSystem.h"
 #include "testing/TestDataFolder.h"
-#include "diary/calendar/CalDate.h"
+#include "testing/TestDay.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,6 @@ protected:
 
     static void WriteBytes(const std::string& path, const std::string& bytes) { TestDir::WriteBytes(path, bytes); }
     static std::string ReadBytes(const std::string& path) { return TestDir::ReadBytes(path); }
-    static CalDate Day(int y, int m, int d) {
-        CalDate date;
-        date.Set(y, m, d);
-        return date;
-    }
     // Everything below the data folder, relative paths in sorted order, folders with '/'.
     static std::string Tree() {
         std::vector<std::string> names;

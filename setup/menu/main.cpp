@@ -2,6 +2,7 @@
 // and topic PROGMAN from programs of the same user and writes the groups and items as
 // freedesktop menu entries. Prints "ready" once it takes conversations; ends at SIGTERM,
 // SIGINT or SIGHUP, removing its socket.
+#include "setup/SetupPaths.h"
 #include "setup/dde/DdeSocket.h"
 #include "setup/dde/DdeSocketServer.h"
 #include "setup/menu/DesktopMenu.h"
@@ -35,11 +36,7 @@ int main() {
 
     DesktopMenu menu = DesktopMenu::ForUser();
     // The setup disk carries the diary's icons beside this program.
-    std::string self(4096, '\0');
-    if (const ssize_t n = readlink("/proc/self/exe", self.data(), self.size()); n > 0) {
-        self.resize(static_cast<std::size_t>(n));
-        menu.SetIconSource(self.substr(0, self.rfind('/')) + "/icons");
-    }
+    if (const std::string self = ModuleFileName(); !self.empty()) menu.SetIconSource(SourceFolder(self) + "/icons");
     MenuService service(menu);
     DdeSocketServer server(DdeSocketFolder(), "PROGMAN", "PROGMAN", service);
     if (IoStatus listening = server.Listen(); !listening.ok()) {

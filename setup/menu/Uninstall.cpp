@@ -1,5 +1,6 @@
 #include "setup/menu/Uninstall.h"
 
+#include "common/platform/HomeFolder.h"
 #include "common/platform/InstanceLock.h"
 #include "common/platform/ProfileFile.h"
 #include "common/platform/StartFolderRecord.h"
@@ -94,8 +95,7 @@ UninstallResult Uninstall(std::string installFolder, const DesktopMenu& menu, co
     if (RemoveEmptyFolder(installFolder, &result)) {
         // The base folder, unless it is the home folder itself (an empty one, say, in a fresh account).
         const std::string base = installFolder.substr(0, installFolder.rfind('/'));
-        const std::string defaultBase = DefaultBaseFolder();
-        if (!base.empty() && base != defaultBase.substr(0, defaultBase.rfind('/'))) RemoveEmptyFolder(base, &result);
+        if (!base.empty() && base != HomeFolder()) RemoveEmptyFolder(base, &result);
         ProfileRemoval removal = ProfileRemoval::Nothing;
         if (!section.empty()) {
             const std::string settings = ProfilePath("Videvuva.ini");

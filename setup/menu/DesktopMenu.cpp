@@ -136,7 +136,8 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
         if (!IsProgram(program)) program = folder + "/" + stem + ".exe";
         if (!IsProgram(program)) return IoStatus::Failure(ENOENT, "find the program of", path);
         exec = {program, "--help"};
-    } else if (const std::string program = ProgramBeside(folder); EndsWithNoCase(name, ".TXT") && !program.empty()) {
+    } else if (const std::string program = EndsWithNoCase(name, ".TXT") ? ProgramBeside(folder) : std::string();
+               !program.empty()) {
         // A text of the installation (code page 932, CR LF) is shown decoded by its program:
         // the desktop's opener would take it for another encoding, or find no handler at all.
         exec = {program, "--readme", path};

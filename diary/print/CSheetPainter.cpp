@@ -104,8 +104,8 @@ CSheetPainter::Outcome CSheetPainter::PaintAll(const Progress& progress) {
     const int total = planner.CountFrames();
     SheetFrame frame;
     int done = 0;
+    m_holidays.clear();
     while (planner.Next(&frame)) {
-        m_holidays.clear();
         switch (frame.layout) {
         case SheetLayout::Day: PaintDayFrame(frame); break;
         case SheetLayout::Week: PaintWeekFrame(frame); break;

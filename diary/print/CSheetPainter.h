@@ -77,5 +77,5 @@ private:
     qreal m_footerHeight = 0;
     QString m_strRange;
     int m_nSheets = 0;
-    std::map<int, uint32_t> m_holidays;  // holiday marks by year * 100 + month, of the frame's months
+    std::map<int, uint32_t> m_holidays;  // holiday marks by year * 100 + month, read once a print
 };

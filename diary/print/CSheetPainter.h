@@ -75,6 +75,8 @@ private:
     qreal m_bodyLine = 1;
     qreal m_cellLine = 1;
     qreal m_footerHeight = 0;
+    qreal m_titleHeight = 0;  // a sheet's title line
+    qreal m_stripHeight = 0;  // a day sheet's caption strip
     QString m_strRange;
     int m_nSheets = 0;
     std::map<int, uint32_t> m_holidays;  // holiday marks by year * 100 + month, read once a print

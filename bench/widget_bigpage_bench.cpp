@@ -18,7 +18,7 @@
 //
 // The program runs itself with --child=page|plain --day=D --text=FILE --type=0|1 for each
 // measurement; the page of bytes that are not code page 932 is read-only, and not typed into.
-#include "testing/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/CPageEdit.h"
@@ -236,12 +236,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    TestDir dir;
-    if (!dir.ok() || ::chdir(dir.Path().c_str()) != 0) {
+    TestDataFolder folder;
+    if (!folder.ok()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    dir.SetXdgEnvironment();
     char self[4096] = {};
     if (::readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
 
@@ -256,7 +255,7 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != c.name) continue;
         // The page file, and its text as UTF-16 for the plain edit.
         const std::string path = PagePath(Day(c.day), "pla");
-        const std::string textFile = dir / (std::string(c.name) + ".u16");
+        const std::string textFile = folder.Dir() / (std::string(c.name) + ".u16");
         {
             const std::string bytes = CaseBytes(c);
             if (!WritePageFile(path, bytes).ok()) return 1;
@@ -309,5 +308,5 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    return ::chdir("/") == 0 ? 0 : 1;
+    return 0;
 }

@@ -16,7 +16,7 @@
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/PaneKind.h"
-#include "testing/TestDir.h"
+#include "testing/TestDataFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -219,10 +219,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--idle-seconds=", 15) == 0) idleSeconds = std::max(1, std::atoi(argv[i] + 15));
     }
     const std::string benchDir = fs::canonical("/proc/self/exe").parent_path().string();
-    TestDir dir;
-    dir.SetXdgEnvironment();
-    fs::create_directories(dir / "data");
-    fs::current_path(dir / "data");
+    TestDataFolder folder("data");
     MakeTree();
     setenv("VIDEVUVA_TODAY", "2010-06-15", 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

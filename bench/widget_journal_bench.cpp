@@ -4,7 +4,7 @@
 // until it is handled and the repaint it asks for is done, so that a copy written while a key
 // waits counts against that key. Prints min / median / p99 / max of both and their ratios, and
 // how many copies the journal wrote (one every 2 s of typing).
-#include "testing/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "common/platform/RecoveryStore.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalDate.h"
@@ -58,12 +58,11 @@ void TypeRound(CPageEdit& edit, std::vector<double>* latencies) {
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    TestDir dir;
-    if (!dir.ok() || ::chdir(dir.Path().c_str()) != 0) {
+    TestDataFolder folder;
+    if (!folder.ok()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    dir.SetXdgEnvironment();
     QApplication app(argc, argv);
     CalDate day;
     day.Set(2001, 2, 5);
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the edit was not shown\n");
         return 1;
     }
-    CPageJournal journal(dir.Path());
+    CPageJournal journal(folder.Path());
     journal.Watch(&edit);
 
     std::vector<double> on;
@@ -102,5 +101,5 @@ int main(int argc, char** argv) {
                 j.p99 / f.p99, j.max / f.max);
     std::printf("  copies written: %d in %.1f s of journalled typing, %d of them at the rounds' ends\n",
                 journal.WriteCount(), kRounds * kKeysPerRound * std::chrono::duration<double>(kPace).count(), kRounds);
-    return ::chdir("/") == 0 ? 0 : 1;
+    return 0;
 }

@@ -16,7 +16,7 @@
 // it, shaped and unshaped:
 //   Alone/Layout/<what>, Alone/LayoutUnshaped/<what>   <what>: ProseLine300K, Part4K
 #include "bench/RatioReporter.h"
-#include "testing/TestDir.h"
+#include "testing/TestDataFolder.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/CPageEdit.h"
@@ -293,12 +293,11 @@ BENCHMARK_CAPTURE(LayoutAlone, unshapedPart, 4096, false)
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::Initialize(&argc, argv);
-    TestDir dir;
-    if (!dir.ok() || ::chdir(dir.Path().c_str()) != 0) {
+    TestDataFolder folder;
+    if (!folder.ok()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    dir.SetXdgEnvironment();
     QApplication app(argc, argv);
     if (!WritePages()) {
         return 1;
@@ -347,5 +346,5 @@ int main(int argc, char** argv) {
         g_plain = nullptr;
     }
     benchmark::Shutdown();
-    return ::chdir("/") == 0 ? 0 : 1;
+    return 0;
 }

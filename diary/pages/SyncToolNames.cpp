@@ -10,14 +10,6 @@ bool AllDigits(std::string_view s) {
     return true;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-bool EndsWith(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 // "YYYYMMDD-HHMMSS-DEVICEID": the date, the time and the first block of a device ID.
 bool IsSyncthingStamp(std::string_view s) {
     if (s.size() < 17 || s[8] != '-' || s[15] != '-') return false;
@@ -33,8 +25,8 @@ bool IsSyncthingStamp(std::string_view s) {
 
 bool IsSyncToolFile(std::string_view name) {
     return name == ".stfolder" || name == ".stversions" || name == ".stignore" ||
-           (StartsWith(name, ".syncthing.") && EndsWith(name, ".tmp")) || StartsWith(name, "~syncthing~") ||
-           StartsWith(name, ".~lock");
+           (name.starts_with(".syncthing.") && name.ends_with(".tmp")) || name.starts_with("~syncthing~") ||
+           name.starts_with(".~lock");
 }
 
 bool ConflictCopyOriginal(std::string_view name, std::string* original) {
@@ -49,7 +41,7 @@ bool ConflictCopyOriginal(std::string_view name, std::string* original) {
     }
     // "<stem> (<anything>conflicted copy<anything>)<ext>"
     const std::size_t open = stem.find(" (");
-    if (open == std::string_view::npos || open == 0 || !EndsWith(stem, ")")) return false;
+    if (open == std::string_view::npos || open == 0 || !stem.ends_with(')')) return false;
     const std::string_view inside = stem.substr(open + 2, stem.size() - open - 3);
     if (inside.find("conflicted copy") == std::string_view::npos) return false;
     *original = std::string(stem.substr(0, open)) + std::string(ext);

@@ -99,13 +99,15 @@ CSheetPainter::Outcome CSheetPainter::PaintAll(const Progress& progress) {
     m_bodyLine = QFontMetricsF(m_bodyFont, m_device).lineSpacing();
     m_cellLine = QFontMetricsF(m_cellFont, m_device).lineSpacing();
     m_footerHeight = QFontMetricsF(m_smallFont, m_device).lineSpacing() * 2;
+    m_titleHeight = QFontMetricsF(m_titleFont, m_device).lineSpacing() * 1.4;
+    m_stripHeight = m_bodyLine * 1.5;
 
     SheetPlanner planner(m_request.from, m_request.to, m_request.layout);
     const int total = planner.CountFrames();
     SheetFrame frame;
     int done = 0;
+    m_holidays.clear();
     while (planner.Next(&frame)) {
-        m_holidays.clear();
         switch (frame.layout) {
         case SheetLayout::Day: PaintDayFrame(frame); break;
         case SheetLayout::Week: PaintWeekFrame(frame); break;
@@ -138,9 +140,8 @@ void CSheetPainter::PaintFooter() {
 qreal CSheetPainter::PaintTitle(const QString& title) {
     m_painter.setFont(m_titleFont);
     m_painter.setPen(Qt::black);
-    const qreal h = QFontMetricsF(m_titleFont, m_device).lineSpacing() * 1.4;
-    m_painter.drawText(QRectF(0, 0, m_page.width(), h), Qt::AlignLeft | Qt::AlignVCenter, title);
-    return h;
+    m_painter.drawText(QRectF(0, 0, m_page.width(), m_titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    return m_titleHeight;
 }
 
 bool CSheetPainter::IsHoliday(const CalDate& day) {
@@ -199,10 +200,8 @@ void CSheetPainter::PaintBlocks(std::vector<Block>& blocks, qreal top, bool firs
                                 const QString& sheetTitle) {
     const bool daySheet = m_request.layout == SheetLayout::Day;
     const qreal bottom = m_page.height() - m_footerHeight;
-    const qreal stripHeight = m_bodyLine * 1.5;
     // Where the text of a new continuation sheet begins, under its strip or title.
-    const qreal newTop = daySheet ? stripHeight + m_bodyLine * 0.5
-                                  : QFontMetricsF(m_titleFont, m_device).lineSpacing() * 1.4 + m_bodyLine * 0.5;
+    const qreal newTop = (daySheet ? m_stripHeight : m_titleHeight) + m_bodyLine * 0.5;
     std::vector<int> counts;
     for (const Block& b : blocks) counts.push_back(static_cast<int>(b.lines.size()));
     const std::vector<FlowSheet> sheets =
@@ -214,7 +213,7 @@ void CSheetPainter::PaintBlocks(std::vector<Block>& blocks, qreal top, bool firs
         if (s > 0 || !firstOnBegunSheet) {
             BeginSheet();
             if (daySheet) {
-                PaintStrip(QRectF(0, 0, m_page.width(), stripHeight), blocks.front().day,
+                PaintStrip(QRectF(0, 0, m_page.width(), m_stripHeight), blocks.front().day,
                            QString::fromUtf8("（続き）"), QString());
             } else {
                 PaintTitle(sheetTitle + QString::fromUtf8("（続き）"));
@@ -246,8 +245,7 @@ void CSheetPainter::PaintBlocks(std::vector<Block>& blocks, qreal top, bool firs
 void CSheetPainter::PaintDayFrame(const SheetFrame& frame) {
     const CalDate& day = frame.days.front();
     BeginSheet();
-    const qreal stripHeight = m_bodyLine * 1.5;
-    PaintStrip(QRectF(0, 0, m_page.width(), stripHeight), day, QString(), QString());
+    PaintStrip(QRectF(0, 0, m_page.width(), m_stripHeight), day, QString(), QString());
     std::vector<Block> blocks;
     const qreal width = m_page.width() - m_mm * 4;
     for (PaneKind kind : {KindPlans, KindDiary}) {
@@ -257,7 +255,7 @@ void CSheetPainter::PaintDayFrame(const SheetFrame& frame) {
         const QString text = QString::fromStdU16String(page.text);
         blocks.push_back({day, kind, Utf8(page.readOnlyNote), false, WrapLines(text, m_bodyFont, width, m_device).lines});
     }
-    PaintBlocks(blocks, stripHeight + m_bodyLine * 0.5, true, QString());
+    PaintBlocks(blocks, m_stripHeight + m_bodyLine * 0.5, true, QString());
 }
 
 void CSheetPainter::PaintWeekFrame(const SheetFrame& frame) {

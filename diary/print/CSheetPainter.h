@@ -75,7 +75,9 @@ private:
     qreal m_bodyLine = 1;
     qreal m_cellLine = 1;
     qreal m_footerHeight = 0;
+    qreal m_titleHeight = 0;  // a sheet's title line
+    qreal m_stripHeight = 0;  // a day sheet's caption strip
     QString m_strRange;
     int m_nSheets = 0;
-    std::map<int, uint32_t> m_holidays;  // holiday marks by year * 100 + month, of the frame's months
+    std::map<int, uint32_t> m_holidays;  // holiday marks by year * 100 + month, read once a print
 };

@@ -1,6 +1,7 @@
 #include "diary/calendar/CalendarModel.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -184,18 +185,18 @@ void CalendarModel::OnHolidayChanged() {
 }
 
 void CalendarModel::FollowHolidayFiles(const std::vector<std::string>& folders) {
-    const auto touched = [&](int year) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%04d", year);
-        for (const std::string& folder : folders) {
-            if (folder == "." || folder == name) return true;
-        }
-        return false;
+    // Whether the folder that holds the month's holiday file is among `folders`.
+    const auto touched = [&](const CalDate& date) {
+        if (date.year == 0) return false;
+        const std::string path = HolidayPath(date.year, date.month);
+        const std::string_view folder = std::string_view(path).substr(0, path.find('/'));
+        return std::any_of(folders.begin(), folders.end(),
+                           [&](const std::string& f) { return f == "." || f == folder; });
     };
     bool any = false;
     bool changed = false;
     for (int grid = 0; grid < kGrids; ++grid) {
-        if (s_gridDates[grid].year == 0 || !touched(s_gridDates[grid].year)) continue;
+        if (!touched(s_gridDates[grid])) continue;
         any = true;
         // Marks not yet written go first, so that reading the file again keeps them.
         SaveHolidays(grid);
@@ -210,7 +211,7 @@ void CalendarModel::FollowHolidayFiles(const std::vector<std::string>& folders) 
     int flags[3];
     for (int i = 0; i < 3; ++i) {
         flags[i] = s_pageDates[i].holiday;
-        any = any || (s_pageDates[i].year != 0 && touched(s_pageDates[i].year));
+        any = any || touched(s_pageDates[i]);
     }
     if (!any) return;
     RefreshHolidayFlags();

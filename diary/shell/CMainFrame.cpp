@@ -139,7 +139,8 @@ bool CMainFrame::LoadFrame() {
     setFont(DiaryPGothicFont(9));
     // Any place and size that shows the window are taken as they are; others are mended here,
     // so that the close writes back what was shown.
-    m_placement = Placement::Read(PlacementPath(), g_strSection).OnScreens(AvailableScreens());
+    const ProfileSection stored = ReadProfileSection(PlacementPath(), g_strSection);
+    m_placement = Placement::FromSection(stored, Placement()).OnScreens(AvailableScreens());
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
     setWindowIcon(CDiaryResources::ProgramIcon());
@@ -159,7 +160,7 @@ bool CMainFrame::LoadFrame() {
     // by what the calendar lacks at the default height.
     m_defaults = Placement::DefaultsFor(CalendarShortfall());
     if (m_defaults != Placement()) {
-        m_placement = Placement::Read(PlacementPath(), g_strSection, m_defaults).OnScreens(AvailableScreens(), m_defaults);
+        m_placement = Placement::FromSection(stored, m_defaults).OnScreens(AvailableScreens(), m_defaults);
         move(m_placement.x, m_placement.y);
     }
     resize(m_placement.cx, m_placement.cy);

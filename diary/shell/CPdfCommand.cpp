@@ -1,5 +1,6 @@
 #include "diary/shell/CPdfCommand.h"
 
+#include "common/platform/CurrentDirectory.h"
 #include "diary/print/CPdfExport.h"
 #include "diary/shell/PdfCommandLine.h"
 
@@ -22,13 +23,14 @@ int RunPdfCommand(int argc, char** argv) {
     // The output is named from where the command was given, the pages from the data folder.
     std::string output = command.output;
     if (output[0] != '/') {
-        std::string cwd(4096, '\0');
-        if (getcwd(cwd.data(), cwd.size()) == nullptr) {
-            const IoStatus status = IoStatus::Failure(errno, "open folder", ".");
+        errno = 0;
+        const std::string cwd = ReadCurrentDirectory();
+        if (cwd.empty()) {
+            const IoStatus status = IoStatus::Failure(errno != 0 ? errno : ENOENT, "open folder", ".");
             std::fprintf(stderr, "videvuva: %s\n", status.Message().c_str());
             return 1;
         }
-        output = std::string(cwd.c_str()) + "/" + output;
+        output = cwd + "/" + output;
     }
     if (const char* data = std::getenv("VIDEVUVA_DATA"); data && *data && chdir(data) != 0) {
         const IoStatus status = IoStatus::Failure(errno, "open folder", data);

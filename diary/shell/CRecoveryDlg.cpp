@@ -17,6 +17,15 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// The page or month a copy belongs to, as the dialog names it.
+QString TitleOf(const RecoveryEntry& e) {
+    return QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
+}
+
+}  // namespace
+
 CRecoveryDlg::CRecoveryDlg(std::vector<RecoveryEntry> entries, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("recoveryDlg"));
     setWindowTitle(QStringLiteral("Videvuva"));
@@ -41,7 +50,7 @@ void CRecoveryDlg::createControls() {
     m_list->setObjectName(QStringLiteral("recoveryList"));
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         const RecoveryEntry& e = m_entries[i];
-        const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
+        const QString title = TitleOf(e);
         QString item = QStringLiteral("%1（%2）").arg(title, QString::fromStdString(e.relPath));
         // Several runs may have left a copy of one page: when each was made tells them apart.
         const bool several = (i > 0 && m_entries[i - 1].relPath == e.relPath) ||
@@ -110,7 +119,7 @@ void CRecoveryDlg::OnSave() {
     const int row = m_list->currentRow();
     if (row < 0) return;
     const RecoveryEntry& e = m_entries[static_cast<std::size_t>(row)];
-    const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
+    const QString title = TitleOf(e);
     if (IoStatus unreadable; FileChangedSinceRecovery(e, &unreadable)) {
         const QString question =
             unreadable.ok()
@@ -136,7 +145,7 @@ void CRecoveryDlg::OnDrop() {
     const int row = m_list->currentRow();
     if (row < 0) return;
     const RecoveryEntry& e = m_entries[static_cast<std::size_t>(row)];
-    const QString title = QString::fromStdString(RecoveryTitle(RecoveryTargetOf(e.relPath)));
+    const QString title = TitleOf(e);
     const auto ask = MakeDiaryBox(QMessageBox::Warning, QStringLiteral("recoveryDropBox"),
                                   QStringLiteral("%1の控えを破棄しますか？\n破棄した内容は元に戻せません。").arg(title),
                                   {QMessageBox::No, QMessageBox::Yes}, this);

@@ -241,12 +241,10 @@ bool HelpFile::LoadHelp(std::string_view text, std::string* error) {
         });
         // The help has no images or other files of its own: nothing a page would load from
         // outside it is allowed.
-        for (const std::vector<std::string>* loads : {&sources, &backgrounds}) {
-            for (const std::string& source : *loads) {
-                *error = Fault(kHelpName, topicLines[t],
-                               "トピック「" + m_topics[t].id + "」が読み込む「" + source + "」はヘルプの一部ではありません");
-                return false;
-            }
+        if (const std::vector<std::string>& loads = sources.empty() ? backgrounds : sources; !loads.empty()) {
+            *error = Fault(kHelpName, topicLines[t],
+                           "トピック「" + m_topics[t].id + "」が読み込む「" + loads.front() + "」はヘルプの一部ではありません");
+            return false;
         }
         for (const std::string& link : links) {
             if (!Find(link)) {

@@ -7,7 +7,10 @@
 #include <climits>
 
 Placement Placement::Read(const std::string& path, const std::string& section, const Placement& defaults) {
-    const ProfileSection keys = ReadProfileSection(path, section);
+    return FromSection(ReadProfileSection(path, section), defaults);
+}
+
+Placement Placement::FromSection(const ProfileSection& keys, const Placement& defaults) {
     const Placement& d = defaults;
     Placement p;
     p.x = keys.GetInt("x", d.x);

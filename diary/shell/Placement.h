@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/platform/IoStatus.h"
+#include "common/platform/ProfileFile.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct Placement {
     // One read of the file, each key read as a number (GetPrivateProfileInt). Missing file, section
     // or key: that key's value in `defaults`. Values are taken as they are.
     static Placement Read(const std::string& path, const std::string& section, const Placement& defaults);
+    // The same from a section already read, for a caller that needs it with two sets of defaults.
+    static Placement FromSection(const ProfileSection& keys, const Placement& defaults);
     static Placement Read(const std::string& path, const std::string& section);
     // The defaults for a window whose calendar lacks `shortfall` pixels, at the default size,
     // of the height its three month grids need in the face actually used (0 or less: none

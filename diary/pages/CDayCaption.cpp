@@ -1,5 +1,6 @@
 #include "diary/pages/CDayCaption.h"
 
+#include "common/platform/qt/KeptPixmaps.h"
 #include "diary/calendar/AccessibleDay.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/DayCaptionText.h"
@@ -13,11 +14,9 @@
 #include <QRect>
 #include <QStaticText>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
-#include <vector>
 
 const QColor CDayCaption::kStripColour(192, 192, 192);
 const QColor CDayCaption::kTodayColour(255, 255, 0);
@@ -123,34 +122,7 @@ struct Strip {
     QPixmap pixmap;
     QRect mark;  // where the mark is filled over it
 };
-class StripCache {
-public:
-    const Strip* Find(const StripKey& key) {
-        for (std::size_t i = 0; i < m_strips.size(); ++i) {
-            if (m_strips[i].key == key) {
-                std::rotate(m_strips.begin(), m_strips.begin() + i, m_strips.begin() + i + 1);
-                return &m_strips.front();
-            }
-        }
-        return nullptr;
-    }
-    // The place for a new strip, in front: the least recently used one when all are taken,
-    // so that its pixmap can be painted again.
-    Strip& Add(StripKey key) {
-        if (m_strips.size() < kMaxStrips) {
-            m_strips.emplace(m_strips.begin());
-        } else {
-            std::rotate(m_strips.begin(), m_strips.end() - 1, m_strips.end());
-        }
-        m_strips.front().key = std::move(key);
-        return m_strips.front();
-    }
-    void Drop() { m_strips.erase(m_strips.begin()); }
-
-private:
-    static constexpr std::size_t kMaxStrips = 8;
-    std::vector<Strip> m_strips;
-};
+using StripCache = KeptPixmaps<Strip, 8>;
 std::unique_ptr<StripCache> g_stripCache;
 bool g_bStripCache = true;
 long g_nStripCopies = 0;
@@ -279,22 +251,16 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        Strip& added = g_stripCache->Add(std::move(key));
-        if (added.pixmap.size() != size() * dpr || added.pixmap.devicePixelRatio() != dpr) {
-            added.pixmap = QPixmap(size() * dpr);
-            added.pixmap.setDevicePixelRatio(dpr);
-        }
-        // The texts are measured for the widget's screen; the copy must measure alike.
-        if (added.pixmap.logicalDpiX() != added.key.dpiX || added.pixmap.logicalDpiY() != added.key.dpiY) {
-            g_stripCache->Drop();
+        Strip* added = g_stripCache->AddPainted(std::move(key), size(), dpr, logicalDpiX(), logicalDpiY());
+        if (!added) {
             return false;
         }
-        added.mark = QRect(r.left(), r.top() + (r.height() - fm.height()) / 2, space, fm.height()).intersected(r);
-        QPainter pp(&added.pixmap);
+        added->mark = QRect(r.left(), r.top() + (r.height() - fm.height()) / 2, space, fm.height()).intersected(r);
+        QPainter pp(&added->pixmap);
         PaintStrip(pp);
         PaintTexts(pp, false);
         pp.end();
-        strip = &added;
+        strip = added;
     }
     p.drawPixmap(0, 0, strip->pixmap);
     p.fillRect(strip->mark, MarkColour());

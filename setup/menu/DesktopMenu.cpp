@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kPrefix = "videvuva-";
 
-std::string Absolute(const char* name, const std::string& home, const char* fallback) {
-    const char* value = std::getenv(name);
-    if (value && value[0] == '/') return value;
-    return home.empty() ? std::string() : home + fallback;
-}
-
 std::string FileName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
@@ -63,8 +57,7 @@ DesktopMenu::DesktopMenu(std::string dataHome, std::string configHome)
     : m_strDataHome(std::move(dataHome)), m_strConfigHome(std::move(configHome)) {}
 
 DesktopMenu DesktopMenu::ForUser() {
-    const std::string home = HomeFolder();
-    return DesktopMenu(Absolute("XDG_DATA_HOME", home, "/.local/share"), Absolute("XDG_CONFIG_HOME", home, "/.config"));
+    return DesktopMenu(XdgBaseFolder("XDG_DATA_HOME", ".local/share"), XdgBaseFolder("XDG_CONFIG_HOME", ".config"));
 }
 
 std::string DesktopMenu::MenuFile(const std::string& group) const {

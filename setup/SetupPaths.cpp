@@ -7,7 +7,6 @@
 #include "setup/SetupFile.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,8 +66,6 @@ std::string DefaultBaseFolder() {
 }
 
 std::string DefaultUninstallFolder() {
-    const std::string recorded = RecordedStartFolder();
-    struct stat st;
-    if (!recorded.empty() && stat(recorded.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return recorded;
+    if (std::string recorded = RecordedStartFolderIfPresent(); !recorded.empty()) return recorded;
     return InstallFolder(DefaultBaseFolder(), kDefaultSubDir);
 }

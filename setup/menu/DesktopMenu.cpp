@@ -117,7 +117,8 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    if (name == g_uninstallFile.fileName && IsProgram(path)) {
+    const bool uninstaller = name == g_uninstallFile.fileName && IsProgram(path);
+    if (uninstaller) {
         // The installer in an install folder is there to remove that installation.
         exec = {path, "--uninstall-dialog", folder};
     } else if (IsProgram(path)) {
@@ -155,6 +156,9 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
     if (EndsWithNoCase(runner, "/VIDEVUVA.EXE")) {
         if (IoStatus icons = InstallIcons(); !icons.ok()) return icons;
         entry += "Icon=videvuva\nStartupWMClass=videvuva\n";
+    } else if (uninstaller) {
+        // The diary's icon, installed with the diary's item; the windows are the installer's own.
+        entry += "Icon=videvuva\n";
     }
     // The Japanese names of the installation's items.
     for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"},

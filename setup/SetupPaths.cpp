@@ -61,8 +61,7 @@ std::string ModuleFileName() {
 }
 
 std::string DefaultBaseFolder() {
-    const std::string home = HomeFolder();
-    return (home == "/" ? std::string() : home) + "/" + kBaseDirName;
+    return JoinPath(HomeFolder(), kBaseDirName);
 }
 
 std::string DefaultUninstallFolder() {

@@ -12,8 +12,7 @@
 std::string MenuDataFolder() {
     if (const char* data = std::getenv("VIDEVUVA_DATA"); data && data[0] == '/') return data;
     if (std::string chosen = RecordedStartFolderIfPresent(); !chosen.empty()) return chosen;
-    const std::string home = HomeFolder();
-    return (home == "/" ? std::string() : home) + "/Videvuva/Diary";
+    return JoinPath(HomeFolder(), "Videvuva/Diary");
 }
 
 IoStatus EnterMenuDataFolder() {

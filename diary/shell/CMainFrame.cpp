@@ -2,6 +2,7 @@
 
 #include "common/platform/Cp932.h"
 #include "common/platform/DataFolder.h"
+#include "common/platform/qt/ClipboardTextQuery.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "common/platform/qt/KeyState.h"
@@ -22,6 +23,7 @@
 #include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CMenuItemAccessible.h"
 #include "diary/shell/CPrintCommand.h"
+#include "diary/shell/CToolBarOverflow.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"
@@ -42,7 +44,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -51,7 +52,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -326,11 +326,7 @@ bool CMainFrame::CreateToolBar() {
         w->setAccessibleName(QString::fromStdString(CommandAccessibleName(id)));
         w->setAccessibleDescription(CDiaryResources::Prompt(id));
     };
-    // The button Qt shows at the toolbar's end when the window is too narrow for it.
-    if (auto* overflow = m_wndToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-        overflow->setAccessibleName(QStringLiteral("ツールバーの続き"));
-        overflow->setAccessibleDescription(QStringLiteral("ツールバーに入りきらないボタンを表示する"));
-    }
+    CToolBarOverflow::Describe(m_wndToolBar);
     int index = 0;
     for (const ToolbarEntry& entry : MainToolbar()) {
         if (index == kSearchBoxEntry) {
@@ -649,11 +645,16 @@ void CMainFrame::UpdateEditCommands() {
 }
 
 // The clipboard is asked only when it changes: under X each question is a round trip to the
-// display server, too many for every change of day or focus.
+// clipboard's owner, too many for every change of day or focus.
 void CMainFrame::OnClipboardChanged() {
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    m_bClipboardHasText = clip != nullptr && clip->hasText();
-    UpdateEditCommands();
+    if (m_pClipboardQuery == nullptr) {
+        m_pClipboardQuery = new ClipboardTextQuery(this);
+        connect(m_pClipboardQuery, &ClipboardTextQuery::answered, this, [this](bool hasText) {
+            m_bClipboardHasText = hasText;
+            UpdateEditCommands();
+        });
+    }
+    m_pClipboardQuery->Ask();
 }
 
 void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {

@@ -23,17 +23,10 @@ CMonthGrid::BeepFunction g_beep = nullptr;
 // A grid shows a month again when the grids move on by a month (the next grid had it) or a
 // search comes back to it; the three grids share them.
 struct MonthKey {
-    MonthLayout layout;
     int today = 0;  // the position marked as today, 0 for none
-    QSize size;
-    qreal dpr = 1;
-    QFont font;
-    int dpiX = 0;  // the font's size in pixels follows them; QFont's == does not compare it
-    int dpiY = 0;
-    bool operator==(const MonthKey& o) const {
-        return today == o.today && size == o.size && dpr == o.dpr && dpiX == o.dpiX && dpiY == o.dpiY &&
-               font == o.font && layout == o.layout;
-    }
+    PaintTarget target;
+    MonthLayout layout;
+    bool operator==(const MonthKey&) const = default;
 };
 struct KeptMonth {
     MonthKey key;
@@ -123,17 +116,16 @@ void CMonthGrid::PaintCells(QPainter& painter, const QRegion& dirty, bool withSe
 // The month without the selection is kept and copied; the selected cell and whatever reaches
 // into it are then drawn again over the copy, on white, as a partial repaint draws them.
 bool CMonthGrid::PaintCachedMonth(QPainter& painter, const QRegion& dirty) {
-    const qreal dpr = devicePixelRatioF();
-    if (!g_bMonthCache || dpr != std::floor(dpr)) return false;
+    const PaintTarget target = PaintTarget::Of(*this);
+    if (!g_bMonthCache || target.dpr != std::floor(target.dpr)) return false;
     const CellRef today = m_model.todayCell();
-    MonthKey key{m_model.layout(m_nIndex), today.grid == m_nIndex ? today.position : 0, size(), dpr, font(),
-                 logicalDpiX(), logicalDpiY()};
+    MonthKey key{today.grid == m_nIndex ? today.position : 0, target, m_model.layout(m_nIndex)};
     if (!g_monthCache) g_monthCache = std::make_unique<MonthCache>();
     const KeptMonth* kept = g_monthCache->Find(key);
     if (kept) {
         ++g_nMonthCopies;
     } else {
-        KeptMonth* added = g_monthCache->AddPainted(std::move(key), size(), dpr, logicalDpiX(), logicalDpiY());
+        KeptMonth* added = g_monthCache->AddPainted(std::move(key), target);
         if (!added) return false;
         QPainter pp(&added->pixmap);
         pp.setFont(font());

@@ -107,15 +107,8 @@ struct StripKey {
     int weekday = 0;
     bool holiday = false;
     int kind = 0;
-    QSize size;
-    qreal dpr = 1;
-    QFont font;
-    int dpiX = 0;  // the font's size in pixels follows them; QFont's == does not compare it
-    int dpiY = 0;
-    bool operator==(const StripKey& o) const {
-        return text == o.text && weekday == o.weekday && holiday == o.holiday && kind == o.kind && size == o.size &&
-               dpr == o.dpr && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font;
-    }
+    PaintTarget target;
+    bool operator==(const StripKey&) const = default;
 };
 struct Strip {
     StripKey key;
@@ -232,12 +225,11 @@ const QColor& CDayCaption::MarkColour() const {
 // weekday is drawn after it), the strip falls on whole device pixels, and the mark's space
 // has no ink.
 bool CDayCaption::PaintCachedStrip(QPainter& p) const {
-    const qreal dpr = devicePixelRatioF();
-    if (!g_bStripCache || dpr != std::floor(dpr)) {
+    const PaintTarget target = PaintTarget::Of(*this);
+    if (!g_bStripCache || target.dpr != std::floor(target.dpr)) {
         return false;
     }
-    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, size(), dpr, font(), logicalDpiX(),
-                 logicalDpiY()};
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, target};
     if (!g_stripCache) {
         g_stripCache = std::make_unique<StripCache>();
     }
@@ -246,12 +238,12 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
         ++g_nStripCopies;
     } else {
         const QRect r = TextRect();
-        const QFontMetrics fm(key.font, this);
-        const int space = TextWidth(key.font, QStringLiteral(" "));
+        const QFontMetrics fm(target.font, this);
+        const int space = TextWidth(target.font, QStringLiteral(" "));
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        Strip* added = g_stripCache->AddPainted(std::move(key), size(), dpr, logicalDpiX(), logicalDpiY());
+        Strip* added = g_stripCache->AddPainted(std::move(key), target);
         if (!added) {
             return false;
         }

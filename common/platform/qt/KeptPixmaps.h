@@ -1,12 +1,29 @@
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QSize>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+// What decides a widget's pixels besides its own state: its size, the device pixel ratio, its
+// font and the logical dpi the font's size in pixels follows (QFont's == does not compare it).
+struct PaintTarget {
+    QSize size;
+    qreal dpr = 1;
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+
+    static PaintTarget Of(const QWidget& widget) {
+        return {widget.size(), widget.devicePixelRatioF(), widget.font(), widget.logicalDpiX(), widget.logicalDpiY()};
+    }
+    bool operator==(const PaintTarget&) const = default;
+};
 
 // The last few pictures a widget painted, each found by its entry's `key` (everything that
 // decides its pixels) and held in its `pixmap`; the least recently used goes first. Header
@@ -33,16 +50,16 @@ public:
         m_entries.front().key = std::move(key);
         return m_entries.front();
     }
-    // Add, with a pixmap of `size` (device-independent pixels) at `dpr` to paint the new
-    // picture into; null when that pixmap would measure texts other than the widget does
-    // (another logical dpi than the widget's `dpiX`, `dpiY`).
-    template <class Key> Entry* AddPainted(Key key, QSize size, qreal dpr, int dpiX, int dpiY) {
+    // Add, with a pixmap for `target` to paint the new picture into; null when that pixmap
+    // would measure texts other than the widget does (another logical dpi).
+    template <class Key> Entry* AddPainted(Key key, const PaintTarget& target) {
         Entry& added = Add(std::move(key));
-        if (added.pixmap.size() != size * dpr || added.pixmap.devicePixelRatio() != dpr) {
-            added.pixmap = QPixmap(size * dpr);
+        const qreal dpr = target.dpr;
+        if (added.pixmap.size() != target.size * dpr || added.pixmap.devicePixelRatio() != dpr) {
+            added.pixmap = QPixmap(target.size * dpr);
             added.pixmap.setDevicePixelRatio(dpr);
         }
-        if (added.pixmap.logicalDpiX() != dpiX || added.pixmap.logicalDpiY() != dpiY) {
+        if (added.pixmap.logicalDpiX() != target.dpiX || added.pixmap.logicalDpiY() != target.dpiY) {
             m_entries.erase(m_entries.begin());
             return nullptr;
         }

@@ -78,6 +78,7 @@ constexpr int kSearchBoxEntry = 16;
 constexpr int kSearchBoxWidth = 139;
 constexpr int kDateFieldEntry = 21;
 constexpr int kStatusNoteMs = 5000;
+constexpr int kFirstIconSize = 48;
 // A button is its 16 x 15 image and a 7-pixel border; separators are 8 pixels wide.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
@@ -143,7 +144,10 @@ bool CMainFrame::LoadFrame() {
     m_placement = Placement::FromSection(stored, Placement()).OnScreens(AvailableScreens());
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
-    setWindowIcon(CDiaryResources::ProgramIcon());
+    // A title bar's and a task bar's sizes; the larger ones, for docks and window switchers,
+    // come after the first paint (AfterFirstPaint): under X every size goes to the server
+    // with the window, 350 KB of pixels of which 330 KB are the three largest.
+    setWindowIcon(CDiaryResources::ProgramIcon(kFirstIconSize));
 
     if (!CreateClient()) return false;
     CreateCommandActions();
@@ -671,6 +675,7 @@ void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
 }
 
 void CMainFrame::AfterFirstPaint() {
+    setWindowIcon(CDiaryResources::ProgramIcon());
     m_pWatcher->Start();
     OnClipboardChanged();
     m_bStartupDone = true;

@@ -74,12 +74,13 @@ QImage CDiaryResources::Image(const char* path) {
     return reader.read();
 }
 
-QIcon CDiaryResources::ProgramIcon() {
+QIcon CDiaryResources::ProgramIcon(int largest) {
     // The program's own 32 x 32 image, and the icon theme entry's other sizes for task bars,
     // docks and window switchers.
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(Image(kProgramIcon)));
     for (int size : {16, 24, 48, 64, 128, 256}) {
+        if (size > largest) break;
         const QByteArray path = QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size).toUtf8();
         icon.addPixmap(QPixmap::fromImage(Image(path.constData())));
     }

@@ -20,5 +20,6 @@ public:
     static QString Tooltip(int id);
     static QKeySequence KeySequence(const Accelerator& accelerator);
     static QImage Image(const char* path);
-    static QIcon ProgramIcon();
+    // The program icon in its sizes up to `largest` pixels (all of them by default).
+    static QIcon ProgramIcon(int largest = 256);
 };

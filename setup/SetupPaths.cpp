@@ -7,7 +7,6 @@
 #include "setup/SetupFile.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,13 +61,10 @@ std::string ModuleFileName() {
 }
 
 std::string DefaultBaseFolder() {
-    const std::string home = HomeFolder();
-    return (home == "/" ? std::string() : home) + "/" + kBaseDirName;
+    return JoinPath(HomeFolder(), kBaseDirName);
 }
 
 std::string DefaultUninstallFolder() {
-    const std::string recorded = RecordedStartFolder();
-    struct stat st;
-    if (!recorded.empty() && stat(recorded.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return recorded;
+    if (std::string recorded = RecordedStartFolderIfPresent(); !recorded.empty()) return recorded;
     return InstallFolder(DefaultBaseFolder(), kDefaultSubDir);
 }

@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string ChildPath(const std::string& path, const std::string& name) {
-    return !path.empty() && path.back() == '/' ? path + name : path + '/' + name;
-}
-
 FolderPicture PictureOf(int nType) {
     switch (nType) {
     case DRIVE_REMOVABLE: return FolderPicture::Floppy;
@@ -77,7 +73,7 @@ int FolderBrowser::FillSubfolders(FolderItem item, const std::string& path) {
                   [](const DirEntry& a, const DirEntry& b) { return NameLess(a.name, b.name); });
     for (const DirEntry& entry : entries) {
         FolderItem child = m_sink.InsertItem(item, entry.name, FolderPicture::Folder);
-        MarkExpandable(child, ChildPath(path, entry.name));
+        MarkExpandable(child, JoinPath(path, entry.name));
     }
     return static_cast<int>(entries.size());
 }

@@ -216,6 +216,10 @@ bool OpenedFilePath(int fd, std::string* out) {
     return true;
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
 bool IsPathBelow(std::string_view path, std::string_view root) {
     if (root == "/") return path.size() > 1 && path[0] == '/';
     return path.size() > root.size() + 1 && path.starts_with(root) && path[root.size()] == '/';

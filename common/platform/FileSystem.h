@@ -114,6 +114,9 @@ unsigned CurrentUmask();
 // The path by which the open file `fd` was reached (from /proc/self/fd); false when it cannot be
 // told (no /proc) or the file is gone.
 bool OpenedFilePath(int fd, std::string* out);
+// `name` in the folder `folder`, one '/' between them: "/a" and "b" give "/a/b", as do "/a/"
+// and "b"; the root, written "/" or "" (a root whose trailing '/' was removed), gives "/b".
+std::string JoinPath(const std::string& folder, const std::string& name);
 // Whether `path` lies below the folder `root` (both absolute, without links): "/a/b" below
 // "/a", every path below "/", "/a" not below itself nor "/ab" below "/a".
 bool IsPathBelow(std::string_view path, std::string_view root);

@@ -384,4 +384,22 @@ TEST_F(FileSystemTest, ReplaceWorksOnARelativePath) {
     EXPECT_EQ(Read(m_dir / "plain"), "x");
 }
 
+TEST(JoinPath, PutsOneSeparatorBetweenFolderAndName) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"/home/u", "Diary", "/home/u/Diary"},
+        {"/home/u/", "Diary", "/home/u/Diary"},
+        {"/", "Diary", "/Diary"},
+        {"", "Diary", "/Diary"},  // the root with its '/' removed
+        {"/media/usb/", ".videvuva-copy.XXXXXX", "/media/usb/.videvuva-copy.XXXXXX"},
+        {"relative", "05.pla", "relative/05.pla"},
+        {"/home/u", "", "/home/u/"},
+        {"", "", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinPath(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "common/platform/HomeFolder.h"
 
+#include "common/platform/FileSystem.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -13,4 +15,14 @@ std::string HomeFolder() {
         home = pw->pw_dir;
     while (home.size() > 1 && home.back() == '/') home.pop_back();
     return home;
+}
+
+std::string BelowHome(const char* path) {
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : JoinPath(home, path);
+}
+
+std::string XdgBaseFolder(const char* variable, const char* belowHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+    return BelowHome(belowHome);
 }

@@ -1,6 +1,7 @@
 #include "common/platform/InstanceLock.h"
 
 #include "common/platform/Cp932.h"
+#include "common/platform/FileSystem.h"
 #include "common/platform/HomeFolder.h"
 #include "common/platform/LockedFile.h"
 #include "common/platform/MbString.h"
@@ -37,24 +38,17 @@ IoStatus EnsurePrivateFolder(const std::string& folder) {
     return CheckOwnFolder(folder, 077);
 }
 
-// $XDG_CACHE_HOME, or ~/.cache when that is not set to an absolute path; "" without a home.
-std::string CacheHome() {
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return cache;
-    const std::string base = HomeFolder();
-    return base.empty() ? std::string() : base + "/.cache";
-}
-
 // The lock folder in the cache folder. The cache folder itself may be a link (to a larger
 // disk, say): what it leads to must be this user's own, and nobody else may write in it.
 IoStatus CacheLockFolder(std::string* folder) {
-    const std::string cache = CacheHome();
+    const std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
     if (cache.empty()) return IoStatus::Failure(ENOENT, "check", "~/.cache");
     if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return IoStatus::Failure(errno, "mkdir", cache);
     struct stat st;
     if (stat(cache.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", cache);
     if (!S_ISDIR(st.st_mode)) return IoStatus::Failure(ENOTDIR, "check", cache);
     if (st.st_uid != geteuid() || (st.st_mode & 022) != 0) return IoStatus::Failure(EACCES, "check", cache);
-    *folder = cache + "/Videvuva-lock";
+    *folder = JoinPath(cache, "Videvuva-lock");
     return EnsurePrivateFolder(*folder);
 }
 

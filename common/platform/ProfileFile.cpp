@@ -300,12 +300,10 @@ bool Modify(std::string_view bytes, const std::string& section, const ProfileKey
 }  // namespace
 
 std::string ProfilePath(const std::string& fileName) {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/" + fileName;
-    // A relative home would put the settings below the working directory, the data folder.
-    std::string home = HomeFolder();
-    if (home == "/") home.clear();
-    return home + "/.config/" + fileName;
+    // Never a relative path, which would name a file below the working directory, the data
+    // folder: without a home the root's ".config" is named.
+    const std::string config = XdgBaseFolder("XDG_CONFIG_HOME", ".config");
+    return JoinPath(config.empty() ? "/.config" : config, fileName);
 }
 
 ProfileSection ReadProfileSection(const std::string& path, const std::string& section) {

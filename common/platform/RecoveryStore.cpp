@@ -172,11 +172,11 @@ bool RecoveryBase::Matches(bool nowExists, const FileStamp& now) const {
 
 std::vector<std::string> RecoveryFolders() {
     std::vector<std::string> folders;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/') folders.push_back(std::string(state) + "/Videvuva");
-    if (const std::string home = HomeFolder(); !home.empty()) {
-        std::string fallback = home + "/.local/state/Videvuva";
-        if (folders.empty() || folders[0] != fallback) folders.push_back(std::move(fallback));
+    // $XDG_STATE_HOME's, then the home's when the variable names another folder.
+    for (const std::string& base : {XdgBaseFolder("XDG_STATE_HOME", ".local/state"), BelowHome(".local/state")}) {
+        if (base.empty()) continue;
+        std::string folder = JoinPath(base, "Videvuva");
+        if (folders.empty() || folders[0] != folder) folders.push_back(std::move(folder));
     }
     folders.push_back(g_fallbackForTesting.empty() ? "/var/tmp/Videvuva-" + std::to_string(geteuid())
                                                    : g_fallbackForTesting);

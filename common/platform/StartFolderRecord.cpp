@@ -1,5 +1,6 @@
 #include "common/platform/StartFolderRecord.h"
 
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -30,6 +31,12 @@ IoStatus RecordStartFolder(const std::string& folder) {
 std::string RecordedStartFolder() {
     std::string folder = GetPrivateProfileString(StartFolderRecordPath(), kStartFolderSection, kKey, "");
     return !folder.empty() && folder[0] == '/' ? folder : std::string();
+}
+
+std::string RecordedStartFolderIfPresent() {
+    const std::string folder = RecordedStartFolder();
+    struct stat st;
+    return !folder.empty() && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? folder : std::string();
 }
 
 IoStatus ForgetStartFolder(const std::string& folder, ProfileRemoval* removal) {

@@ -16,6 +16,8 @@ inline constexpr const char* kStartFolderSection = "menu";
 [[nodiscard]] IoStatus RecordStartFolder(const std::string& folder);
 // The recorded folder, "" when none is recorded or it is not an absolute path.
 std::string RecordedStartFolder();
+// The recorded folder while a folder stands there, else "": a removed one is not made again.
+std::string RecordedStartFolderIfPresent();
 // Forgets the record when it names `folder` (a file left empty goes with its lock file);
 // *removal tells what went. A record of another folder stays.
 [[nodiscard]] IoStatus ForgetStartFolder(const std::string& folder, ProfileRemoval* removal);

@@ -1,5 +1,6 @@
 #include "common/platform/VerInstallFile.h"
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/VersionStamp.h"
 
 #include <fcntl.h>
@@ -11,13 +12,6 @@
 
 namespace {
 
-// As the installer names its files: the folder, a separator and the name (the folder of a
-// program started from the root is "", so its files are "/NAME").
-std::string Join(const std::string& dir, const std::string& name) {
-    if (!dir.empty() && dir.back() == '/') return dir + name;
-    return dir + "/" + name;
-}
-
 std::uint32_t WriteFailureBits(int code) {
     return code == ENOSPC || code == EDQUOT ? VIF_OUTOFSPACE : VIF_CANNOTCREATE;
 }
@@ -26,7 +20,7 @@ std::uint32_t WriteFailureBits(int code) {
 // nothing left behind on failure.
 std::uint32_t CopyToTemporary(int src, mode_t mode, const std::string& destDir, const std::string& destFileName,
                               std::string* tmpName) {
-    std::string path = Join(destDir, "." + destFileName + ".XXXXXX");
+    std::string path = JoinPath(destDir, "." + destFileName + ".XXXXXX");
     const int out = mkostemp(path.data(), O_CLOEXEC);
     if (out < 0) return WriteFailureBits(errno);
     auto fail = [&](int code) {
@@ -89,7 +83,7 @@ std::uint32_t VerInstallFile(std::uint32_t flags, const std::string& srcFileName
                              const std::string& srcDir, const std::string& destDir, const std::string& curDir,
                              std::string* tmpFile) {
     tmpFile->clear();
-    const std::string srcPath = Join(srcDir, srcFileName);
+    const std::string srcPath = JoinPath(srcDir, srcFileName);
     const int src = open(srcPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (src < 0) return VIF_CANNOTREADSRC;
     struct stat srcStat;
@@ -104,7 +98,7 @@ std::uint32_t VerInstallFile(std::uint32_t flags, const std::string& srcFileName
         return VIF_CANNOTREADSRC;
     }
 
-    const std::string curPath = Join(curDir.empty() ? destDir : curDir, destFileName);
+    const std::string curPath = JoinPath(curDir.empty() ? destDir : curDir, destFileName);
     struct stat curStat;
     const bool curExists = lstat(curPath.c_str(), &curStat) == 0;
     if (curExists && (!S_ISREG(curStat.st_mode) || !ReadVersionStamp(curPath, &curStamp, &curHasStamp).ok())) {
@@ -120,11 +114,11 @@ std::uint32_t VerInstallFile(std::uint32_t flags, const std::string& srcFileName
 
     std::uint32_t bits = 0;
     if (!(flags & VIFF_FORCEINSTALL) && srcHasStamp && curHasStamp) bits |= VersionConflicts(srcStamp, curStamp);
-    const std::string destPath = Join(destDir, destFileName);
+    const std::string destPath = JoinPath(destDir, destFileName);
     bits |= ReplaceConflicts(destPath);
     if (bits != 0) return bits | VIF_TEMPFILE;
 
-    if (rename(Join(destDir, tmpName).c_str(), destPath.c_str()) != 0) return VIF_CANNOTRENAME | VIF_TEMPFILE;
+    if (rename(JoinPath(destDir, tmpName).c_str(), destPath.c_str()) != 0) return VIF_CANNOTRENAME | VIF_TEMPFILE;
     tmpFile->clear();
     if (const int dir = open(destDir.empty() ? "." : destDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         fsync(dir);

@@ -339,10 +339,14 @@ std::size_t PageText::WriteEditText(char16_t* out) const {
     return DecodePage(m_bytes, out).editLength;
 }
 
-std::u16string PageText::EditText() const {
-    std::u16string text(m_bytes.size(), u'\0');
-    text.resize(WriteEditText(text.data()));
+std::u16string DecodeFoldingLineEnds(std::string_view bytes) {
+    std::u16string text(bytes.size(), u'\0');
+    text.resize(DecodePage(bytes, text.data()).editLength);
     return text;
+}
+
+std::u16string PageText::EditText() const {
+    return DecodeFoldingLineEnds(m_bytes);
 }
 
 bool PageText::BytesFromEditText(std::u16string_view editText, std::string* out, std::size_t* badIndex) const {

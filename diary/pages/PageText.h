@@ -26,6 +26,10 @@ enum class LineEnd : unsigned char { CrLf, Lf, Cr };
 
 enum class ReadOnlyCause : unsigned char { None, HasNul, NotCp932, Unreadable };
 
+// Code page 932 bytes as text with '\n' between lines: each CR LF and each lone CR becomes '\n',
+// a byte that starts no character U+FFFD; a NUL stays.
+std::u16string DecodeFoldingLineEnds(std::string_view bytes);
+
 class PageText {
 public:
     // A new, empty page.

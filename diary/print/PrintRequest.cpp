@@ -8,6 +8,12 @@ int DayKey(const CalDate& day) {
     return (day.year * 100 + day.month) * 100 + day.DayNumber();
 }
 
+RangeProblem CheckPrintRange(const CalDate& from, const CalDate& to) {
+    if (from.invalid) return RangeProblem::InvalidFrom;
+    if (to.invalid) return RangeProblem::InvalidTo;
+    return DayKey(from) > DayKey(to) ? RangeProblem::Backwards : RangeProblem::None;
+}
+
 CalDate NextDay(const CalDate& day) {
     CalDate next;
     next.Shift(0, 0, 1, &day);

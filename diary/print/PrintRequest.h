@@ -30,6 +30,11 @@ void MonthOf(const CalDate& day, CalDate* from, CalDate* to);
 // Orders days: year, month, day number; an invalid day never compares.
 int DayKey(const CalDate& day);
 
+// What keeps the days from `from` to `to` off paper: a day that is not a day of the calendar
+// (the first one named when both are not), or a first day after the last.
+enum class RangeProblem : unsigned char { None, InvalidFrom, InvalidTo, Backwards };
+RangeProblem CheckPrintRange(const CalDate& from, const CalDate& to);
+
 // The day after `day` (September 1752 skips its eleven days); invalid after 9999-12-31.
 CalDate NextDay(const CalDate& day);
 

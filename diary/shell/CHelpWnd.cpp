@@ -2,6 +2,7 @@
 
 #include "common/platform/qt/DiaryFont.h"
 #include "diary/shell/CHelpBrowser.h"
+#include "diary/shell/CToolBarOverflow.h"
 #include "res/diary/CDiaryResources.h"
 
 #include <QAccessibleWidget>
@@ -102,6 +103,7 @@ QToolBar* CHelpWnd::createToolBar() {
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     for (QAction* a : {m_pContents, m_pBack, m_pForward, m_pClose}) bar->addAction(a);
+    CToolBarOverflow::Describe(bar);
     return bar;
 }
 

@@ -22,6 +22,7 @@
 #include "diary/shell/CHelpWnd.h"
 #include "diary/shell/CMenuItemAccessible.h"
 #include "diary/shell/CPrintCommand.h"
+#include "diary/shell/CToolBarOverflow.h"
 #include "diary/shell/CToolBarStyle.h"
 #include "diary/shell/CommandRouter.h"
 #include "diary/shell/EditCommandState.h"
@@ -51,7 +52,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -326,11 +326,7 @@ bool CMainFrame::CreateToolBar() {
         w->setAccessibleName(QString::fromStdString(CommandAccessibleName(id)));
         w->setAccessibleDescription(CDiaryResources::Prompt(id));
     };
-    // The button Qt shows at the toolbar's end when the window is too narrow for it.
-    if (auto* overflow = m_wndToolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-        overflow->setAccessibleName(QStringLiteral("ツールバーの続き"));
-        overflow->setAccessibleDescription(QStringLiteral("ツールバーに入りきらないボタンを表示する"));
-    }
+    CToolBarOverflow::Describe(m_wndToolBar);
     int index = 0;
     for (const ToolbarEntry& entry : MainToolbar()) {
         if (index == kSearchBoxEntry) {

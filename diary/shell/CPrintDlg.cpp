@@ -202,21 +202,22 @@ void CPrintDlg::UpdateFileName() {
     if (m_file && !m_bFileChosen) m_file->setText(QDir(DocumentsFolder()).filePath(DefaultFileName()));
 }
 
-bool CPrintDlg::RangeDays(CalDate* from, CalDate* to) const {
+void CPrintDlg::RangeDays(CalDate* from, CalDate* to) const {
     switch (m_range->checkedId()) {
-    case RangeDay: *from = *to = m_selected; return true;
-    case RangeWeek: WeekOf(m_selected, from, to); return true;
-    case RangeMonth: MonthOf(m_selected, from, to); return true;
+    case RangeDay: *from = *to = m_selected; break;
+    case RangeWeek: WeekOf(m_selected, from, to); break;
+    case RangeMonth: MonthOf(m_selected, from, to); break;
     default:
         from->Parse(m_from->TextBytes().c_str(), kDateFieldFormat);
         to->Parse(m_to->TextBytes().c_str(), kDateFieldFormat);
-        return !from->invalid && !to->invalid;
+        break;
     }
 }
 
 QString CPrintDlg::DefaultFileName() const {
     CalDate from, to;
-    if (!RangeDays(&from, &to)) from = to = m_selected;
+    RangeDays(&from, &to);
+    if (from.invalid || to.invalid) from = to = m_selected;
     return QStringLiteral("Videvuva-") + IsoDay(from) + (DayKey(from) == DayKey(to) ? QString() : QLatin1Char('_') + IsoDay(to)) +
            QStringLiteral(".pdf");
 }
@@ -236,7 +237,7 @@ void CPrintDlg::Browse() {
 
 PrintRequest CPrintDlg::Request() const {
     PrintRequest request;
-    (void)RangeDays(&request.from, &request.to);
+    RangeDays(&request.from, &request.to);
     request.layout = SheetLayout(m_layout->currentIndex());
     request.content = PrintContent(m_content->currentIndex());
     request.paper = PaperSize(m_paper->currentIndex());
@@ -250,13 +251,18 @@ QString CPrintDlg::FilePath() const {
 
 void CPrintDlg::accept() {
     CalDate from, to;
+    RangeDays(&from, &to);
     QString problem;
-    if (!RangeDays(&from, &to)) {
-        problem = QStringLiteral("日付が不正です。");
-    } else if (DayKey(from) > DayKey(to)) {
+    switch (CheckPrintRange(from, to)) {
+    case RangeProblem::InvalidFrom:
+    case RangeProblem::InvalidTo: problem = QStringLiteral("日付が不正です。"); break;
+    case RangeProblem::Backwards:
         problem = QStringLiteral("範囲が空です。期間の始めの日が終わりの日より後です。");
-    } else if (m_file && m_file->text().trimmed().isEmpty()) {
-        problem = QStringLiteral("書き出す PDF のファイルを指定してください。");
+        break;
+    case RangeProblem::None:
+        if (m_file && m_file->text().trimmed().isEmpty())
+            problem = QStringLiteral("書き出す PDF のファイルを指定してください。");
+        break;
     }
     if (!problem.isEmpty()) {
         m_bPreview = false;

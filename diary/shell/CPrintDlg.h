@@ -39,8 +39,9 @@ private:
     void Browse();
     // Until the user names the file, its name follows the range.
     void UpdateFileName();
-    // The first and last day of the chosen range; false for a date field that holds no day.
-    bool RangeDays(CalDate* from, CalDate* to) const;
+    // The first and last day of the chosen range; a date field that holds no day gives an
+    // invalid day.
+    void RangeDays(CalDate* from, CalDate* to) const;
     QString DefaultFileName() const;
 
     Purpose m_purpose;

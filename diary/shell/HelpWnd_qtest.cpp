@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <set>
@@ -99,6 +100,14 @@ private slots:
                      ->text(QAccessible::Name),
                  QStringLiteral("目次"));
         QCOMPARE(QAccessible::queryAccessibleInterface(help->Browser())->text(QAccessible::Name), QStringLiteral("本文"));
+        // In a window too narrow for its toolbar, the toolbar's overflow button shows, and it is named too.
+        auto* overflow = help->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY(overflow);
+        help->resize(100, help->height());
+        QTRY_VERIFY(overflow->isVisible());
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(overflow);
+        QVERIFY(button && !button->state().invisible);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("ツールバーの続き"));
     }
 
     // The help opens whole on the main window's screen, even over a main window low on it.

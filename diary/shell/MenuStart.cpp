@@ -4,7 +4,6 @@
 #include "common/platform/HomeFolder.h"
 #include "common/platform/StartFolderRecord.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +11,8 @@
 
 std::string MenuDataFolder() {
     if (const char* data = std::getenv("VIDEVUVA_DATA"); data && data[0] == '/') return data;
-    // The folder chosen at the installation, while it is there; a removed one is not made again.
-    if (const std::string chosen = RecordedStartFolder(); !chosen.empty()) {
-        struct stat st;
-        if (stat(chosen.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return chosen;
-    }
-    const std::string home = HomeFolder();
-    return (home == "/" ? std::string() : home) + "/Videvuva/Diary";
+    if (std::string chosen = RecordedStartFolderIfPresent(); !chosen.empty()) return chosen;
+    return JoinPath(HomeFolder(), "Videvuva/Diary");
 }
 
 IoStatus EnterMenuDataFolder() {

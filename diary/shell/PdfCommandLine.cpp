@@ -10,11 +10,15 @@ const char* const kPdfUsage =
 
 namespace {
 
-bool ReadDate(const std::string& text, CalDate* date) {
+// "YYYY-MM-DD" as a day of the calendar; anything else is an invalid day.
+CalDate ReadDate(const std::string& text) {
+    CalDate date;
     int y, m, d;
-    if (!ParseTodayOverride(text.c_str(), &y, &m, &d)) return false;
-    date->Set(y, m, d);
-    return true;
+    if (ParseTodayOverride(text.c_str(), &y, &m, &d))
+        date.Set(y, m, d);
+    else
+        date.invalid = 1;
+    return date;
 }
 
 }  // namespace
@@ -87,17 +91,13 @@ bool ParsePdfCommandLine(int argc, char** argv, PdfCommand* out, std::string* er
         *error = "--from と --to で範囲を指定してください。";
         return false;
     }
-    if (!ReadDate(from, &out->request.from)) {
-        *error = "日付が不正です: " + from;
-        return false;
+    out->request.from = ReadDate(from);
+    out->request.to = ReadDate(to);
+    switch (CheckPrintRange(out->request.from, out->request.to)) {
+    case RangeProblem::None: return true;
+    case RangeProblem::InvalidFrom: *error = "日付が不正です: " + from; break;
+    case RangeProblem::InvalidTo: *error = "日付が不正です: " + to; break;
+    case RangeProblem::Backwards: *error = "範囲が空です: " + from + " は " + to + " より後の日付です。"; break;
     }
-    if (!ReadDate(to, &out->request.to)) {
-        *error = "日付が不正です: " + to;
-        return false;
-    }
-    if (DayKey(out->request.from) > DayKey(out->request.to)) {
-        *error = "範囲が空です: " + from + " は " + to + " より後の日付です。";
-        return false;
-    }
-    return true;
+    return false;
 }

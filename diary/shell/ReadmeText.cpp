@@ -1,7 +1,7 @@
 #include "diary/shell/ReadmeText.h"
 
-#include "common/platform/Cp932.h"
 #include "common/platform/FileSystem.h"
+#include "diary/pages/PageText.h"
 
 std::string ReadmeText::DefaultPath(const std::string& programDir) {
     return programDir + "/README.TXT";
@@ -15,17 +15,5 @@ IoStatus ReadmeText::Load(const std::string& path) {
 }
 
 std::u16string ReadmeText::Decode(std::string_view bytes) {
-    std::u16string decoded(bytes.size(), u'\0');
-    decoded.resize(DecodeCp932Replacing(bytes, decoded.data()));
-    std::u16string text;
-    text.reserve(decoded.size());
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        if (decoded[i] == u'\r') {
-            text += u'\n';
-            if (i + 1 < decoded.size() && decoded[i + 1] == u'\n') ++i;
-        } else {
-            text += decoded[i];
-        }
-    }
-    return text;
+    return DecodeFoldingLineEnds(bytes);
 }

@@ -25,6 +25,8 @@ TEST(ReadmeText, DecodesCodePage932AndItsLineEnds) {
         {Cp932("お読みください\r\n■ 日記\r\n"), u"お読みください\n■ 日記\n"},
         {Cp932("ﾍﾙﾌﾟ\rCR だけ\nLF だけ"), u"ﾍﾙﾌﾟ\nCR だけ\nLF だけ"},
         {"a\x80" "b\r\n", u"a\uFFFDb\n"},  // a byte that starts no character
+        {"\x81\r\n\x81", u"\uFFFD\n\uFFFD"},  // a lead byte without its trail byte
+        {std::string("a\0b\r\n", 5), std::u16string(u"a\0b\n", 4)},  // unlike a page, the text goes on after a NUL
         {"", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadmeText::Decode(c.bytes), c.text);

@@ -17,10 +17,6 @@ namespace {
 // The marker's name: ".videvuva-copy." + six letters or digits.
 constexpr std::string_view kMarkerName = "videvuva-copy";
 
-std::string Join(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // A regular file of this user's, not a link.
 bool IsOwnFile(const std::string& path) {
     struct stat st;
@@ -41,7 +37,7 @@ int RemoveStaged(const std::string& folder, int nLevel) {
     if (!ListDirectory(folder, &entries).ok()) return 0;
     int removed = 0;
     for (const DirEntry& e : entries) {
-        const std::string path = Join(folder, e.name);
+        const std::string path = JoinPath(folder, e.name);
         if (e.isFolder && !e.isLink && DataTreeNames::IsDateFolder(nLevel, e)) {
             removed += RemoveStaged(path, nLevel + 1);
         } else if (IsStagedName(nLevel, e.name) && IsOwnFile(path) && unlink(path.c_str()) == 0) {
@@ -60,7 +56,7 @@ CopyMarker::~CopyMarker() {
 }
 
 IoStatus CopyMarker::Place(const std::string& folder) {
-    std::string path = Join(folder, "." + std::string(kMarkerName) + ".XXXXXX");
+    std::string path = JoinPath(folder, "." + std::string(kMarkerName) + ".XXXXXX");
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return IoStatus::Failure(errno, "create", path);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -83,7 +79,7 @@ int RemoveCopyLeftovers(const std::string& folder, int nLevel) {
     bool running = false;
     for (const DirEntry& e : entries) {
         if (!IsReplaceTemporaryName(e.name, kMarkerName)) continue;
-        const std::string path = Join(folder, e.name);
+        const std::string path = JoinPath(folder, e.name);
         if (!IsOwnFile(path)) continue;
         const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;

@@ -1,5 +1,6 @@
 #include "diary/transfer/CopyTree.h"
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/StagedFile.h"
 #include "diary/pages/DataTreeNames.h"
 #include "diary/transfer/CopyLeftovers.h"
@@ -24,10 +25,6 @@ struct Step {
     std::vector<std::string> names;
     int nFolder = -1;  // the step of the folder it goes into; -1: the destination itself
 };
-
-std::string Join(const std::string& folder, const std::string& name) {
-    return folder + '/' + name;
-}
 
 // A folder as it is listed: the root "/" has lost its '/' to the trailing-'/' rule.
 std::string Listable(const std::string& folder) {
@@ -75,9 +72,9 @@ public:
         while (same < count && same < m_open.size() && m_open[same].first == names[same]) ++same;
         m_open.resize(same);
         std::string path = m_strRoot;
-        for (std::size_t i = 0; i < same; ++i) path = Join(path, names[i]);
+        for (std::size_t i = 0; i < same; ++i) path = JoinPath(path, names[i]);
         for (std::size_t i = same; i < count; ++i) {
-            path = Join(path, names[i]);
+            path = JoinPath(path, names[i]);
             const int parent = i == 0 ? m_root.get() : m_open[i - 1].second.get();
             Fd folder(openat(parent, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (folder.get() < 0) {
@@ -137,8 +134,8 @@ void Scan(const Source& source, const std::string& src, const std::string& dst, 
     }
     names.emplace_back();
     for (const DirEntry& entry : entries) {
-        const std::string from = Join(src, entry.name);
-        const std::string to = Join(dst, entry.name);
+        const std::string from = JoinPath(src, entry.name);
+        const std::string to = JoinPath(dst, entry.name);
         names.back() = entry.name;
         const bool folder = DataTreeNames::IsDateFolder(nLevel, entry);
         if (!folder && !DataTreeNames::IsDateFile(nLevel, entry)) continue;

@@ -18,12 +18,6 @@ namespace {
 
 constexpr const char* kPrefix = "videvuva-";
 
-std::string Absolute(const char* name, const std::string& home, const char* fallback) {
-    const char* value = std::getenv(name);
-    if (value && value[0] == '/') return value;
-    return home.empty() ? std::string() : home + fallback;
-}
-
 std::string FileName(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
@@ -63,8 +57,7 @@ DesktopMenu::DesktopMenu(std::string dataHome, std::string configHome)
     : m_strDataHome(std::move(dataHome)), m_strConfigHome(std::move(configHome)) {}
 
 DesktopMenu DesktopMenu::ForUser() {
-    const std::string home = HomeFolder();
-    return DesktopMenu(Absolute("XDG_DATA_HOME", home, "/.local/share"), Absolute("XDG_CONFIG_HOME", home, "/.config"));
+    return DesktopMenu(XdgBaseFolder("XDG_DATA_HOME", ".local/share"), XdgBaseFolder("XDG_CONFIG_HOME", ".config"));
 }
 
 std::string DesktopMenu::MenuFile(const std::string& group) const {
@@ -124,7 +117,8 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    if (name == g_uninstallFile.fileName && IsProgram(path)) {
+    const bool uninstaller = name == g_uninstallFile.fileName && IsProgram(path);
+    if (uninstaller) {
         // The installer in an install folder is there to remove that installation.
         exec = {path, "--uninstall-dialog", folder};
     } else if (IsProgram(path)) {
@@ -162,6 +156,9 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
     if (EndsWithNoCase(runner, "/VIDEVUVA.EXE")) {
         if (IoStatus icons = InstallIcons(); !icons.ok()) return icons;
         entry += "Icon=videvuva\nStartupWMClass=videvuva\n";
+    } else if (uninstaller) {
+        // The diary's icon, installed with the diary's item; the windows are the installer's own.
+        entry += "Icon=videvuva\n";
     }
     // The Japanese names of the installation's items.
     for (const auto& [en, ja] : {std::pair{"Diary", "日記"}, {"Help", "ヘルプ"}, {"Readme", "お読みください"},

@@ -25,7 +25,8 @@ public:
     // A folder with the diary's icon theme entry (hicolor/SIZE/apps/videvuva.png and
     // hicolor/scalable/apps/videvuva.svg), installed into $XDG_DATA_HOME/icons with the first
     // item that the diary program runs. Items of the diary program name that icon and the
-    // window class "videvuva" (StartupWMClass), so that docks match its windows to them.
+    // window class "videvuva" (StartupWMClass), so that docks match its windows to them; the
+    // installer's uninstall item names the icon only.
     void SetIconSource(std::string folder) { m_strIconSource = std::move(folder); }
     // The icon theme files, relative to a hicolor folder.
     static const std::vector<std::string>& IconFiles();

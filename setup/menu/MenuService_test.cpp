@@ -158,6 +158,12 @@ TEST_F(MenuServiceTest, DiaryItemsCarryTheIconTheWindowClassAndJapaneseNames) {
     }
     for (const std::string& file : DesktopMenu::IconFiles())
         EXPECT_EQ(TestDir::ReadBytes(m_dir / "data/icons/hicolor/" + file), file);
+    // The installation's remover shows the diary's icon; its windows are the installer's own.
+    const std::string uninstall = TestDir::ReadBytes(m_menu.ItemFile("Videvuva", "Uninstall"));
+    EXPECT_NE(uninstall.find("\nIcon=videvuva\n"), std::string::npos) << uninstall;
+    EXPECT_EQ(uninstall.find("StartupWMClass="), std::string::npos) << uninstall;
+    const ProgramRun check = RunProgram({"desktop-file-validate", m_menu.ItemFile("Videvuva", "Uninstall")});
+    EXPECT_EQ(check.exitCode, 0) << check.output << uninstall;
 }
 
 // Run as the desktop runs an entry (gio launch): the program starts in the install folder with

@@ -78,7 +78,6 @@ constexpr int kSearchBoxEntry = 16;
 constexpr int kSearchBoxWidth = 139;
 constexpr int kDateFieldEntry = 21;
 constexpr int kStatusNoteMs = 5000;
-constexpr int kFirstIconSize = 48;
 // A button is its 16 x 15 image and a 7-pixel border; separators are 8 pixels wide.
 constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
@@ -144,10 +143,10 @@ bool CMainFrame::LoadFrame() {
     m_placement = Placement::FromSection(stored, Placement()).OnScreens(AvailableScreens());
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
-    // A title bar's and a task bar's sizes; the larger ones, for docks and window switchers,
-    // come after the first paint (AfterFirstPaint): under X every size goes to the server
-    // with the window, 350 KB of pixels of which 330 KB are the three largest.
-    setWindowIcon(CDiaryResources::ProgramIcon(kFirstIconSize));
+    // The sizes a window manager draws; the larger ones, for docks and window switchers, come
+    // after the first paint (AfterFirstPaint): under X every size goes to the server with the
+    // window, 350 KB of pixels of which 330 KB are the three largest.
+    setWindowIcon(CDiaryResources::WindowIcon());
 
     if (!CreateClient()) return false;
     CreateCommandActions();

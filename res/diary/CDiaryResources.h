@@ -25,8 +25,7 @@ public:
     static QIcon ProgramIcon();
     // The same icon at the sizes a window manager draws a window's icon at (title bar, window
     // list, switcher), for the program's other windows and for the main window until its first
-    // paint. Every window that is given an icon sends
-    // each of its sizes to the display when it is made, and the 128 and 256 pixel images of the
-    // whole icon are nine tenths of its 360 KB.
+    // paint. Every window that is given an icon sends each of its sizes to the display when it
+    // is made, and the 128 and 256 pixel images of the whole icon are nine tenths of its 360 KB.
     static QIcon WindowIcon();
 };

@@ -2,6 +2,7 @@
 
 #include "common/platform/Cp932.h"
 #include "common/platform/DataFolder.h"
+#include "common/platform/qt/ClipboardTextQuery.h"
 #include "common/platform/qt/DiaryFont.h"
 #include "common/platform/qt/DiaryMessageBox.h"
 #include "common/platform/qt/KeyState.h"
@@ -43,7 +44,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
@@ -645,11 +645,16 @@ void CMainFrame::UpdateEditCommands() {
 }
 
 // The clipboard is asked only when it changes: under X each question is a round trip to the
-// display server, too many for every change of day or focus.
+// clipboard's owner, too many for every change of day or focus.
 void CMainFrame::OnClipboardChanged() {
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    m_bClipboardHasText = clip != nullptr && clip->hasText();
-    UpdateEditCommands();
+    if (m_pClipboardQuery == nullptr) {
+        m_pClipboardQuery = new ClipboardTextQuery(this);
+        connect(m_pClipboardQuery, &ClipboardTextQuery::answered, this, [this](bool hasText) {
+            m_bClipboardHasText = hasText;
+            UpdateEditCommands();
+        });
+    }
+    m_pClipboardQuery->Ask();
 }
 
 void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {

@@ -22,6 +22,7 @@ class CPageJournal;
 class CDataTreeWatcher;
 class RecoveryAsker;
 class CSearchCombo;
+class ClipboardTextQuery;
 class LockIndicators;
 class DayChange;
 class QAction;
@@ -149,7 +150,7 @@ private:
     void OnFocusChanged(QWidget* old, QWidget* now);
     void OnClipboardChanged();
     // What the first paint does not need: the watch of the whole data tree, and the clipboard,
-    // which under X is a round trip to its owner and makes Qt load every image plugin.
+    // which under X is a round trip to its owner.
     void AfterFirstPaint();
     void WatchFocusWidget(QWidget* widget);
     void ShowStatusNote(const QString& text);
@@ -202,8 +203,10 @@ private:
     std::vector<std::pair<QAction*, int>> m_accelerators;
     std::vector<QMetaObject::Connection> m_focusWatch;
     QPointer<QWidget> m_pFocusBeforeMenu;
-    // Whether the clipboard holds text, as of its last change.
+    // Whether the clipboard holds text, as of its last change; asked by the query, made at the
+    // first question.
     bool m_bClipboardHasText = false;
+    ClipboardTextQuery* m_pClipboardQuery = nullptr;
     CDataTreeWatcher* m_pWatcher = nullptr;
     bool m_bPainted = false;
     bool m_bStartupDone = false;

@@ -42,8 +42,9 @@ CHelpWnd::CHelpWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     (void)factoryInstalled;
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(QStringLiteral("Videvuva ヘルプ"));
-    // The main window's icon, decoded at its start; a help window of its own decodes it.
-    setWindowIcon(parent != nullptr ? parent->windowIcon() : CDiaryResources::ProgramIcon());
+    // Beside the main window, the icon of a second window; a help window of its own is the
+    // program's only window and has the whole icon.
+    setWindowIcon(parent != nullptr ? CDiaryResources::WindowIcon() : CDiaryResources::ProgramIcon());
     setFont(DiaryPGothicFont(9));
     resize(760, 560);
 

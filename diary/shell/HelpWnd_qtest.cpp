@@ -63,9 +63,13 @@ private slots:
         QVERIFY(help->LoadNote().isEmpty());
         QCOMPARE(help->Browser()->documentTitle(), QString::fromStdString(help->Help().Find("contents")->title));
         QVERIFY(help->findChild<QTreeWidget*>(QStringLiteral("helpContents"))->topLevelItemCount() > 0);
-        // The main window's icon, every size of it, not decoded a second time for the help.
-        QCOMPARE(help->windowIcon().cacheKey(), m_frame->windowIcon().cacheKey());
-        QCOMPARE(help->windowIcon().availableSizes().size(), 7);
+        // The main window's images at the sizes a window manager draws, without the large ones
+        // that a window sends to the display with its icon when it is made.
+        const QList<QSize> sizes = help->windowIcon().availableSizes();
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+        for (const QSize& size : sizes)
+            QCOMPARE(help->windowIcon().pixmap(size).toImage(), m_frame->windowIcon().pixmap(size).toImage());
+        QCOMPARE(m_frame->windowIcon().availableSizes().size(), 7);
 
         // Elsewhere in the help, then F11 again: back at the contents, the same window.
         help->ShowTopic(QString::fromStdString(help->Help().Topics().back().id));

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <initializer_list>
 
 static void InitDiaryQrc() {
     Q_INIT_RESOURCE(diary);
@@ -74,14 +75,21 @@ QImage CDiaryResources::Image(const char* path) {
     return reader.read();
 }
 
-QIcon CDiaryResources::ProgramIcon() {
-    // The program's own 32 x 32 image, and the icon theme entry's other sizes for task bars,
-    // docks and window switchers.
+// The program's own 32 x 32 image, and the icon theme entry's images of the other sizes.
+static QIcon ProgramIconOfSizes(std::initializer_list<int> sizes) {
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(Image(kProgramIcon)));
-    for (int size : {16, 24, 48, 64, 128, 256}) {
-        const QByteArray path = QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size).toUtf8();
-        icon.addPixmap(QPixmap::fromImage(Image(path.constData())));
+    for (int size : sizes) {
+        const QByteArray path = size == 32 ? QByteArray(kProgramIcon)
+                                           : QStringLiteral(":/diary/icons/hicolor/%1x%1/apps/videvuva.png").arg(size).toUtf8();
+        icon.addPixmap(QPixmap::fromImage(CDiaryResources::Image(path.constData())));
     }
     return icon;
+}
+
+QIcon CDiaryResources::ProgramIcon() {
+    return ProgramIconOfSizes({16, 24, 32, 48, 64, 128, 256});
+}
+
+QIcon CDiaryResources::WindowIcon() {
+    return ProgramIconOfSizes({16, 24, 32, 48});
 }

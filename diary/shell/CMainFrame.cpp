@@ -143,7 +143,10 @@ bool CMainFrame::LoadFrame() {
     m_placement = Placement::FromSection(stored, Placement()).OnScreens(AvailableScreens());
     move(m_placement.x, m_placement.y);
     resize(m_placement.cx, m_placement.cy);
-    setWindowIcon(CDiaryResources::ProgramIcon());
+    // The sizes a window manager draws; the larger ones, for docks and window switchers, come
+    // after the first paint (AfterFirstPaint): under X every size goes to the server with the
+    // window, 350 KB of pixels of which 330 KB are the three largest.
+    setWindowIcon(CDiaryResources::WindowIcon());
 
     if (!CreateClient()) return false;
     CreateCommandActions();
@@ -671,6 +674,7 @@ void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
 }
 
 void CMainFrame::AfterFirstPaint() {
+    setWindowIcon(CDiaryResources::ProgramIcon());
     m_pWatcher->Start();
     OnClipboardChanged();
     m_bStartupDone = true;

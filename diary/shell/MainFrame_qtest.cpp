@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 
@@ -201,6 +202,24 @@ private slots:
         QCOMPARE(m_frame->DateEdit()->width(), 92);
         QVERIFY(m_frame->DateEdit()->isReadOnly());
         QCOMPARE(m_frame->SearchCombo()->width(), 139);
+    }
+
+    // The window is shown with the icon's title bar and task bar sizes; the large ones follow
+    // the first paint.
+    void largeIconSizesFollowTheFirstPaint() {
+        ReadDataFolder();
+        const auto sizes = [](const QIcon& icon) {
+            QList<int> widths;
+            for (const QSize& s : icon.availableSizes()) widths.append(s.width());
+            std::sort(widths.begin(), widths.end());
+            return widths;
+        };
+        CMainFrame frame;
+        QVERIFY(frame.LoadFrame());
+        QCOMPARE(sizes(frame.windowIcon()), (QList<int>{16, 24, 32, 48}));
+        frame.show();
+        QTRY_VERIFY(frame.StartupDone());
+        QCOMPARE(sizes(frame.windowIcon()), (QList<int>{16, 24, 32, 48, 64, 128, 256}));
     }
 
     void toolbarEntries() {

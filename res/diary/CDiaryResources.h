@@ -24,8 +24,8 @@ public:
     // docks and window switchers draw it at any of them.
     static QIcon ProgramIcon();
     // The same icon at the sizes a window manager draws a window's icon at (title bar, window
-    // list, switcher), for the program's other windows. Every window that is given an icon sends
-    // each of its sizes to the display when it is made, and the 128 and 256 pixel images of the
-    // whole icon are nine tenths of its 360 KB.
+    // list, switcher), for the program's other windows and for the main window until its first
+    // paint. Every window that is given an icon sends each of its sizes to the display when it
+    // is made, and the 128 and 256 pixel images of the whole icon are nine tenths of its 360 KB.
     static QIcon WindowIcon();
 };

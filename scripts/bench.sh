@@ -21,10 +21,12 @@ echo "== search_bench"
 build/bench/search_bench --cold
 echo "== startup_bench"
 build/bench/startup/startup_bench --runs=30
-# Its aim holds under X: with a display (Xvfb and a window manager will do), there as well.
+# Their aims hold under X: with a display (Xvfb and a window manager will do), there as well.
 if [ -n "${DISPLAY:-}" ]; then
   echo "== startup_bench under X"
   build/bench/startup/startup_bench --runs=30 --platform=xcb
+  echo "== widget_help_bench under X"
+  QT_QPA_PLATFORM=xcb build/bench/widget_help_bench --rounds=21
 fi
 echo "== transfer_bench"
 build/bench/transfer/transfer_bench --runs=9

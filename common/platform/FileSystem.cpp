@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -398,6 +399,22 @@ IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
     StampOf(st, out);
     return IoStatus::Success();
+}
+
+IoStatus GetFileChangeMark(const std::string& path, FileChangeMark* out) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
+    out->id.device = st.st_dev;
+    out->id.inode = st.st_ino;
+    out->size = static_cast<long long>(st.st_size);
+    out->changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return IoStatus::Success();
+}
+
+long long WallClockNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 IoStatus FlushFileSystem(const std::string& path) {

@@ -102,6 +102,23 @@ struct FileStamp {
 // The stamp of what `path` names, links followed. A missing path fails with ENOENT.
 [[nodiscard]] IoStatus GetFileStamp(const std::string& path, FileStamp* out);
 
+// What every change of a file's bytes changes: its identity, size and status change time in
+// nanoseconds (ctime), which the kernel sets at each write, truncation or rename and which no
+// program can set back, unlike the modification time. Two changes within one tick of the
+// kernel's clock may leave the same time.
+struct FileChangeMark {
+    FileId id;
+    long long size = 0;
+    long long changeNs = 0;
+
+    bool operator==(const FileChangeMark&) const = default;
+};
+
+// The mark of what `path` names, links followed. A missing path fails with ENOENT.
+[[nodiscard]] IoStatus GetFileChangeMark(const std::string& path, FileChangeMark* out);
+// The wall clock in nanoseconds, as the kernel's file times count.
+long long WallClockNs();
+
 // The refusal of a file that is not a regular file: EISDIR at step `verb` + " folder", else
 // EINVAL at `verb` + " FIFO", " device", " socket" or " special file".
 [[nodiscard]] IoStatus NotARegularFile(unsigned mode, const char* verb, const std::string& path);

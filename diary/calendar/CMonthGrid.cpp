@@ -1,5 +1,6 @@
 #include "diary/calendar/CMonthGrid.h"
 
+#include "common/platform/qt/KeptPixmaps.h"
 #include "diary/calendar/CMonthGridAccessible.h"
 #include "diary/calendar/CalendarModel.h"
 
@@ -8,10 +9,34 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
 CMonthGrid::BeepFunction g_beep = nullptr;
+
+// The months last painted, without the selection, by everything that decides their pixels.
+// A grid shows a month again when the grids move on by a month (the next grid had it) or a
+// search comes back to it; the three grids share them.
+struct MonthKey {
+    int today = 0;  // the position marked as today, 0 for none
+    PaintTarget target;
+    MonthLayout layout;
+    bool operator==(const MonthKey&) const = default;
+};
+struct KeptMonth {
+    MonthKey key;
+    QPixmap pixmap;
+};
+using MonthCache = KeptPixmaps<KeptMonth, 8>;
+std::unique_ptr<MonthCache> g_monthCache;
+bool g_bMonthCache = true;
+long g_nMonthCopies = 0;
+int g_nGrids = 0;
 
 QColor ToQColor(Colour c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -33,10 +58,24 @@ CMonthGrid::CMonthGrid(CalendarModel& model, int index, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     static const bool factoryInstalled = (QAccessible::installFactory(&CMonthGridAccessible::Factory), true);
     (void)factoryInstalled;
+    ++g_nGrids;
+}
+
+CMonthGrid::~CMonthGrid() {
+    if (--g_nGrids == 0) g_monthCache.reset();
 }
 
 void CMonthGrid::SetBeepForTesting(BeepFunction beep) {
     g_beep = beep;
+}
+
+void CMonthGrid::SetMonthCacheEnabled(bool bEnabled) {
+    g_bMonthCache = bEnabled;
+    g_monthCache.reset();
+}
+
+long CMonthGrid::MonthCopies() {
+    return g_nMonthCopies;
 }
 
 void CMonthGrid::UpdateCell(int position) {
@@ -55,22 +94,61 @@ void CMonthGrid::NotifyAccessible() {
 void CMonthGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setFont(font());
+    if (PaintCachedMonth(painter, event->region())) return;
+    PaintCells(painter, event->region(), true);
+}
+
+void CMonthGrid::PaintCells(QPainter& painter, const QRegion& dirty, bool withSelection) {
     painter.fillRect(rect(), ToQColor(kColourWhite));
     // A change of day repaints two cells: the others, which could draw nothing inside them,
     // are not drawn (their text is what costs).
-    const QRegion& dirty = event->region();
     const MonthLayout& layout = m_model.layout(m_nIndex);
     for (const DayCell* head : {&layout.title(), &layout.sunHead(), &layout.weekHead()}) {
         if (Touches(*head, dirty)) PaintCell(painter, *head, false, false);
     }
     for (int i = 0; i < layout.dayCount(); ++i) {
         if (Touches(layout.cell(i), dirty))
-            PaintCell(painter, layout.cell(i), m_model.IsSelected(m_nIndex, i + 1), m_model.IsToday(m_nIndex, i + 1));
+            PaintCell(painter, layout.cell(i), withSelection && m_model.IsSelected(m_nIndex, i + 1),
+                      m_model.IsToday(m_nIndex, i + 1));
     }
 }
 
+// The month without the selection is kept and copied; the selected cell and whatever reaches
+// into it are then drawn again over the copy, on white, as a partial repaint draws them.
+bool CMonthGrid::PaintCachedMonth(QPainter& painter, const QRegion& dirty) {
+    const PaintTarget target = PaintTarget::Of(*this);
+    if (!g_bMonthCache || target.dpr != std::floor(target.dpr)) return false;
+    const CellRef today = m_model.todayCell();
+    MonthKey key{today.grid == m_nIndex ? today.position : 0, target, m_model.layout(m_nIndex)};
+    if (!g_monthCache) g_monthCache = std::make_unique<MonthCache>();
+    const KeptMonth* kept = g_monthCache->Find(key);
+    if (kept) {
+        ++g_nMonthCopies;
+    } else {
+        KeptMonth* added = g_monthCache->AddPainted(std::move(key), target);
+        if (!added) return false;
+        QPainter pp(&added->pixmap);
+        pp.setFont(font());
+        PaintCells(pp, QRegion(rect()), false);
+        pp.end();
+        kept = added;
+    }
+    painter.drawPixmap(0, 0, kept->pixmap);
+    const CellRef sel = m_model.selCell();
+    if (sel.grid != m_nIndex || sel.position < 1) return true;
+    const DayCell& cell = m_model.layout(m_nIndex).cell(sel.position - 1);
+    const QRegion again = dirty.intersected(QRegion(ToQRect(cell.cellRect)).united(TextReach(cell)));
+    if (again.isEmpty()) return true;
+    painter.setClipRegion(again, Qt::IntersectClip);
+    PaintCells(painter, again, true);
+    return true;
+}
+
 bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty) {
-    if (dirty.intersects(ToQRect(cell.cellRect))) return true;
+    return dirty.intersects(ToQRect(cell.cellRect)) || dirty.intersects(TextReach(cell));
+}
+
+QRect CMonthGrid::TextReach(const DayCell& cell) {
     const QString text = QString::fromStdString(cell.text);
     auto it = m_textWidths.constFind(text);
     if (it == m_textWidths.constEnd()) it = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
@@ -80,8 +158,7 @@ bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty) {
     const QRect r = ToQRect(cell.textRect);
     const int width = *it + 2 * kMargin;
     const int height = fontMetrics().height() + 2 * kMargin;
-    const QRect reach(r.left() + (r.width() - width) / 2, r.top() + (r.height() - height) / 2, width, height);
-    return dirty.intersects(reach);
+    return QRect(r.left() + (r.width() - width) / 2, r.top() + (r.height() - height) / 2, width, height);
 }
 
 void CMonthGrid::changeEvent(QEvent* event) {

@@ -17,6 +17,7 @@ class CMonthGrid : public QWidget {
 
 public:
     CMonthGrid(CalendarModel& model, int index, QWidget* parent);
+    ~CMonthGrid() override;
 
     int index() const { return m_nIndex; }
     const CalendarModel& model() const { return m_model; }
@@ -28,6 +29,11 @@ public:
     // What the grid calls when it gets the keyboard focus; null restores QApplication::beep.
     using BeepFunction = void (*)();
     static void SetBeepForTesting(BeepFunction beep);
+    // Whether the grids keep the months they painted to copy instead of drawing their cells
+    // again (on by default; off, every paint draws the cells it reaches).
+    static void SetMonthCacheEnabled(bool bEnabled);
+    // The paints that copied a kept month, since the start.
+    static long MonthCopies();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,10 +43,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // White under `dirty`, then every cell that reaches into it, in order.
+    void PaintCells(QPainter& painter, const QRegion& dirty, bool withSelection);
+    bool PaintCachedMonth(QPainter& painter, const QRegion& dirty);
     void PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const;
     // Whether what `cell` paints may reach into `dirty`: its cell, and its text wherever that
     // reaches (a text wider than its rectangle is not cut off).
     bool Touches(const DayCell& cell, const QRegion& dirty);
+    // Where the cell's text may put ink.
+    QRect TextReach(const DayCell& cell);
 
     CalendarModel& m_model;
     int m_nIndex;

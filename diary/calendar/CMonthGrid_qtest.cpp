@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -218,6 +220,102 @@ private slots:
                 const QImage whole = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
                 QVERIFY2(shown == whole, qPrintable(QStringLiteral("step %1, grid %2").arg(step).arg(grid->index())));
             }
+        }
+    }
+
+    // The grids keep the months they painted and copy them: what the window shows at every
+    // step of a walk through days, months, years, marks, the three-year display and fonts is
+    // what drawing every cell shows.
+    void keptMonthsPaintWhatDrawingPaints() {
+        struct Step {
+            const char* name;
+            std::function<void(CalendarModel&)> act;
+        };
+        const auto day = [](int y, int m, int d) {
+            CalDate date;
+            date.Set(y, m, d);
+            return date;
+        };
+        const auto show = [](CalDate date) { return [date](CalendarModel& model) { model.ShowDate(&date); }; };
+        const auto move = [](bool backward, MoveKind kind) {
+            return [=](CalendarModel& model) { model.Move(backward, kind); };
+        };
+        const auto click = [](int grid, int dayNumber, bool ctrl) {
+            return [=](CalendarModel& model) {
+                const QPoint at = Centre(model.layout(grid), dayNumber);
+                model.Click(grid, at.x(), at.y(), ctrl);
+            };
+        };
+        const auto font = [this](int pixels) {
+            return [this, pixels](CalendarModel&) {
+                QFont f = DiaryGothicFont(9);
+                if (pixels) f.setPixelSize(pixels);
+                m_window->setFont(f);
+            };
+        };
+        const std::vector<Step> steps = {
+            {"F3", move(false, MoveDay)},
+            {"F3 again", move(false, MoveDay)},
+            {"a week back", move(true, MoveWeek)},
+            {"the month's last day", show(day(2001, 3, 31))},
+            {"into the next grid", move(false, MoveDay)},
+            {"months on", move(false, MoveMonth)},
+            {"and on", move(false, MoveMonth)},
+            {"a search hit back in a month shown before", show(day(2001, 3, 20))},
+            {"a hit in the months shown", show(day(2001, 4, 2))},
+            {"a hit in the same month", show(day(2001, 4, 28))},
+            {"a holiday marked", [](CalendarModel& model) { model.ToggleHoliday(); }},
+            {"Ctrl click in the top grid", click(0, 10, true)},
+            {"F2 across the months", move(true, MoveWeek)},
+            {"the mark taken off", [](CalendarModel& model) { model.ToggleHoliday(); }},
+            {"Ctrl click again", click(0, 10, true)},
+            {"three years", [](CalendarModel& model) { model.SetThreeYearMode(true); }},
+            {"a year on", move(false, MoveYear)},
+            {"a day in another year", click(0, 5, false)},
+            {"three years off", [](CalendarModel& model) { model.SetThreeYearMode(false); }},
+            {"today", [](CalendarModel& model) { model.GoToday(); }},
+            {"a larger font", font(15)},
+            {"F3 in it", move(false, MoveDay)},
+            {"the font back", font(0)},
+            {"September 1752", show(day(1752, 9, 14))},
+            {"and back to today", [](CalendarModel& model) { model.GoToday(); }},
+        };
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const auto walk = [&] {
+            std::vector<QImage> shots;
+            m_model->GoToday();
+            QCoreApplication::processEvents();
+            for (const Step& step : steps) {
+                step.act(*m_model);
+                QCoreApplication::processEvents();
+                for (CMonthGrid* grid : m_sink->grids) {
+                    const QRect r(grid->mapTo(m_window.get(), QPoint()), grid->size());
+                    shots.push_back(m_window->screen()
+                                        ->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32));
+                }
+            }
+            // The second walk starts from the same files.
+            m_model->SaveAll(false);
+            std::error_code error;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(".", error)) {
+                if (entry.path().extension() == ".hol") std::filesystem::remove(entry.path(), error);
+            }
+            return shots;
+        };
+
+        CMonthGrid::SetMonthCacheEnabled(false);
+        const std::vector<QImage> drawn = walk();
+        CMonthGrid::SetMonthCacheEnabled(true);
+        const long copiesBefore = CMonthGrid::MonthCopies();
+        const std::vector<QImage> kept = walk();
+        QVERIFY(CMonthGrid::MonthCopies() - copiesBefore > 20);
+        QCOMPARE(kept.size(), drawn.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const QString where = QStringLiteral("%1, grid %2").arg(QString::fromUtf8(steps[i / 3].name)).arg(i % 3);
+            QVERIFY2(kept[i] == drawn[i], qPrintable(where));
         }
     }
 

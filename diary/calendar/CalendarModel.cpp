@@ -149,7 +149,7 @@ bool CalendarModel::Click(int grid, int x, int y, bool ctrl) {
 
 void CalendarModel::RefreshHolidayFlags() {
     for (int i = 0; i < kGrids; ++i) SaveHolidays(i);
-    for (CalDate& date : s_pageDates) ComputeHolidayFlag(date);
+    for (CalDate& date : s_pageDates) ComputeHolidayFlag(date, &m_holidayFiles);
 }
 
 void CalendarModel::OnDayUnselect() {
@@ -193,6 +193,9 @@ void CalendarModel::FollowHolidayFiles(const std::vector<std::string>& folders) 
         return std::any_of(folders.begin(), folders.end(),
                            [&](const std::string& f) { return f == "." || f == folder; });
     };
+    // The watcher saw these folders change, perhaps twice within one tick of the clock: what
+    // the kept files say may be out of date.
+    m_holidayFiles.Forget();
     bool any = false;
     bool changed = false;
     for (int grid = 0; grid < kGrids; ++grid) {
@@ -230,7 +233,7 @@ void CalendarModel::Rebuild(int grid) {
     SaveHolidays(grid);
     const MonthLayout before = m_layouts[grid];
     m_layouts[grid].Rebuild(s_gridDates[grid]);
-    m_holidays[grid].LoadHolidays(s_gridDates[grid]);
+    m_holidays[grid].LoadHolidays(s_gridDates[grid], &m_holidayFiles);
     m_layouts[grid].SetMarks(m_holidays[grid]);
     if (!(m_layouts[grid] == before)) {
         m_sink.GridChanged(grid);

@@ -114,4 +114,5 @@ private:
     CellRef m_laidOutSel;
     MonthLayout m_layouts[kGrids];
     MonthHolidays m_holidays[kGrids];
+    HolidayFileCache m_holidayFiles;
 };

@@ -41,6 +41,10 @@ bool IsNoFile(const IoStatus& status) {
     return status.code == ENOENT || status.code == ENOTDIR;
 }
 
+IoStatus ReadHolidayFile(const std::string& path, std::string* text, HolidayFileCache* files) {
+    return files ? files->Read(path, text) : ReadWholeFile(path, text);
+}
+
 }  // namespace
 
 int DayNumberFromIndex(int position, int isSep1752) {
@@ -65,7 +69,7 @@ std::string HolidayPath(int year, int month) {
     return buf;
 }
 
-void MonthHolidays::LoadHolidays(const CalDate& month) {
+void MonthHolidays::LoadHolidays(const CalDate& month, HolidayFileCache* files) {
     m_nYear = month.year;
     m_nMonth = month.month;
     m_nMonthLength = month.monthLength;
@@ -76,7 +80,7 @@ void MonthHolidays::LoadHolidays(const CalDate& month) {
     m_readFailure = IoStatus::Success();
 
     std::string text;
-    const IoStatus status = ReadWholeFile(m_strHolPath, &text);
+    const IoStatus status = ReadHolidayFile(m_strHolPath, &text, files);
     if (status.ok()) {
         m_marks = MarksOfFile(text);
     } else {
@@ -152,9 +156,9 @@ bool MonthHolidays::IsMarked(int position) const {
     return position >= 1 && position <= 31 && (m_marks >> position & 1u) != 0;
 }
 
-void ComputeHolidayFlag(CalDate& date) {
+void ComputeHolidayFlag(CalDate& date, HolidayFileCache* files) {
     std::string text;
-    if (!ReadWholeFile(HolidayPath(date.year, date.month), &text).ok()) {
+    if (!ReadHolidayFile(HolidayPath(date.year, date.month), &text, files).ok()) {
         date.holiday = date.Weekday() == 0 ? 1 : 0;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/platform/IoStatus.h"
 #include "diary/calendar/CalDate.h"
+#include "diary/calendar/HolidayFileCache.h"
 
 #include <cstdint>
 #include <string>
@@ -24,8 +25,8 @@ class MonthHolidays {
 public:
     // Reads the month's file: every line toggles the day it names (so a day listed twice
     // ends unmarked), lines naming no day of the month are ignored. Without a readable file
-    // the Sundays are marked. Leaves the marks clean.
-    void LoadHolidays(const CalDate& month);
+    // the Sundays are marked. Leaves the marks clean. With `files`, the file is read through it.
+    void LoadHolidays(const CalDate& month, HolidayFileCache* files = nullptr);
     // Writes the file when a mark changed since the last load or save: the year folder, then
     // an atomic replace. A failure keeps the marks dirty and says what failed and why.
     // A file that is there but could not be read at the load is never replaced (its days
@@ -62,5 +63,6 @@ private:
 };
 
 // Sets date.holiday: with a readable holiday file, whether one whole line equals the day's
-// "%02d" (byte for byte); without one, whether the day is a Sunday.
-void ComputeHolidayFlag(CalDate& date);
+// "%02d" (byte for byte); without one, whether the day is a Sunday. With `files`, the file is
+// read through it.
+void ComputeHolidayFlag(CalDate& date, HolidayFileCache* files = nullptr);

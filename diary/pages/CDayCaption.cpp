@@ -1,5 +1,6 @@
 #include "diary/pages/CDayCaption.h"
 
+#include "common/platform/qt/KeptPixmaps.h"
 #include "diary/calendar/AccessibleDay.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/DayCaptionText.h"
@@ -13,11 +14,9 @@
 #include <QRect>
 #include <QStaticText>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
-#include <vector>
 
 const QColor CDayCaption::kStripColour(192, 192, 192);
 const QColor CDayCaption::kTodayColour(255, 255, 0);
@@ -108,49 +107,15 @@ struct StripKey {
     int weekday = 0;
     bool holiday = false;
     int kind = 0;
-    QSize size;
-    qreal dpr = 1;
-    QFont font;
-    int dpiX = 0;  // the font's size in pixels follows them; QFont's == does not compare it
-    int dpiY = 0;
-    bool operator==(const StripKey& o) const {
-        return text == o.text && weekday == o.weekday && holiday == o.holiday && kind == o.kind && size == o.size &&
-               dpr == o.dpr && dpiX == o.dpiX && dpiY == o.dpiY && font == o.font;
-    }
+    PaintTarget target;
+    bool operator==(const StripKey&) const = default;
 };
 struct Strip {
     StripKey key;
     QPixmap pixmap;
     QRect mark;  // where the mark is filled over it
 };
-class StripCache {
-public:
-    const Strip* Find(const StripKey& key) {
-        for (std::size_t i = 0; i < m_strips.size(); ++i) {
-            if (m_strips[i].key == key) {
-                std::rotate(m_strips.begin(), m_strips.begin() + i, m_strips.begin() + i + 1);
-                return &m_strips.front();
-            }
-        }
-        return nullptr;
-    }
-    // The place for a new strip, in front: the least recently used one when all are taken,
-    // so that its pixmap can be painted again.
-    Strip& Add(StripKey key) {
-        if (m_strips.size() < kMaxStrips) {
-            m_strips.emplace(m_strips.begin());
-        } else {
-            std::rotate(m_strips.begin(), m_strips.end() - 1, m_strips.end());
-        }
-        m_strips.front().key = std::move(key);
-        return m_strips.front();
-    }
-    void Drop() { m_strips.erase(m_strips.begin()); }
-
-private:
-    static constexpr std::size_t kMaxStrips = 8;
-    std::vector<Strip> m_strips;
-};
+using StripCache = KeptPixmaps<Strip, 8>;
 std::unique_ptr<StripCache> g_stripCache;
 bool g_bStripCache = true;
 long g_nStripCopies = 0;
@@ -260,12 +225,11 @@ const QColor& CDayCaption::MarkColour() const {
 // weekday is drawn after it), the strip falls on whole device pixels, and the mark's space
 // has no ink.
 bool CDayCaption::PaintCachedStrip(QPainter& p) const {
-    const qreal dpr = devicePixelRatioF();
-    if (!g_bStripCache || dpr != std::floor(dpr)) {
+    const PaintTarget target = PaintTarget::Of(*this);
+    if (!g_bStripCache || target.dpr != std::floor(target.dpr)) {
         return false;
     }
-    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, size(), dpr, font(), logicalDpiX(),
-                 logicalDpiY()};
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, target};
     if (!g_stripCache) {
         g_stripCache = std::make_unique<StripCache>();
     }
@@ -274,27 +238,21 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
         ++g_nStripCopies;
     } else {
         const QRect r = TextRect();
-        const QFontMetrics fm(key.font, this);
-        const int space = TextWidth(key.font, QStringLiteral(" "));
+        const QFontMetrics fm(target.font, this);
+        const int space = TextWidth(target.font, QStringLiteral(" "));
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        Strip& added = g_stripCache->Add(std::move(key));
-        if (added.pixmap.size() != size() * dpr || added.pixmap.devicePixelRatio() != dpr) {
-            added.pixmap = QPixmap(size() * dpr);
-            added.pixmap.setDevicePixelRatio(dpr);
-        }
-        // The texts are measured for the widget's screen; the copy must measure alike.
-        if (added.pixmap.logicalDpiX() != added.key.dpiX || added.pixmap.logicalDpiY() != added.key.dpiY) {
-            g_stripCache->Drop();
+        Strip* added = g_stripCache->AddPainted(std::move(key), target);
+        if (!added) {
             return false;
         }
-        added.mark = QRect(r.left(), r.top() + (r.height() - fm.height()) / 2, space, fm.height()).intersected(r);
-        QPainter pp(&added.pixmap);
+        added->mark = QRect(r.left(), r.top() + (r.height() - fm.height()) / 2, space, fm.height()).intersected(r);
+        QPainter pp(&added->pixmap);
         PaintStrip(pp);
         PaintTexts(pp, false);
         pp.end();
-        strip = &added;
+        strip = added;
     }
     p.drawPixmap(0, 0, strip->pixmap);
     p.fillRect(strip->mark, MarkColour());

@@ -54,8 +54,9 @@ ClipboardTextQuery::ClipboardTextQuery(QObject* parent) : QObject(parent) {
 }
 
 ClipboardTextQuery::~ClipboardTextQuery() {
-    if (m_connection == nullptr) return;
-    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    // Without the application its connection is gone, and the window with it.
+    if (m_connection == nullptr || QCoreApplication::instance() == nullptr) return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     xcb_destroy_window(c, m_window);
     xcb_flush(c);

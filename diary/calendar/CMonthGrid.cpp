@@ -114,7 +114,8 @@ void CMonthGrid::PaintCells(QPainter& painter, const QRegion& dirty, bool withSe
 }
 
 // The month without the selection is kept and copied; the selected cell and whatever reaches
-// into it are then drawn again over the copy, on white, as a partial repaint draws them.
+// into it are then drawn again over the copy, on white, as a partial repaint draws them. The
+// selection changes only its cell's pixels (its frame and white inside; the text is the same).
 bool CMonthGrid::PaintCachedMonth(QPainter& painter, const QRegion& dirty) {
     const PaintTarget target = PaintTarget::Of(*this);
     if (!g_bMonthCache || target.dpr != std::floor(target.dpr)) return false;
@@ -137,7 +138,7 @@ bool CMonthGrid::PaintCachedMonth(QPainter& painter, const QRegion& dirty) {
     const CellRef sel = m_model.selCell();
     if (sel.grid != m_nIndex || sel.position < 1) return true;
     const DayCell& cell = m_model.layout(m_nIndex).cell(sel.position - 1);
-    const QRegion again = dirty.intersected(QRegion(ToQRect(cell.cellRect)).united(TextReach(cell)));
+    const QRegion again = dirty.intersected(ToQRect(cell.cellRect));
     if (again.isEmpty()) return true;
     painter.setClipRegion(again, Qt::IntersectClip);
     PaintCells(painter, again, true);

@@ -46,7 +46,9 @@ struct TextCache {
 };
 std::unique_ptr<TextCache> g_textCache;
 int g_nCaptions = 0;
-constexpr qsizetype kMaxCachedTexts = 64;
+// A search hit brings three new dates, each with its text up to the weekday: room for many
+// before the labels and weekday names must be measured and laid out again.
+constexpr qsizetype kMaxCachedTexts = 512;
 
 CachedText& Cached(const QFont& font, const QString& text) {
     const qreal height = QFontMetricsF(font).height();

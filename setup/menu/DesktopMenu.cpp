@@ -117,11 +117,12 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    const bool uninstaller = name == g_uninstallFile.fileName && IsProgram(path);
+    const bool program = IsProgram(path);
+    const bool uninstaller = program && name == g_uninstallFile.fileName;
     if (uninstaller) {
         // The installer in an install folder is there to remove that installation.
         exec = {path, "--uninstall-dialog", folder};
-    } else if (IsProgram(path)) {
+    } else if (program) {
         exec = {path};
     } else if (EndsWithNoCase(name, ".HLP")) {
         // A help file is shown by the program it belongs to, named like it.

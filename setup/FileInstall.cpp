@@ -1,5 +1,6 @@
 #include "setup/FileInstall.h"
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/VerInstallFile.h"
 
 #include <unistd.h>
@@ -8,7 +9,7 @@ std::uint32_t InstallSetupFile(const SetupFile& file, const std::string& install
     std::string tmpFile;
     const std::uint32_t bits =
         VerInstallFile(0, file.fileName, file.fileName, sourceDir, installDir, installDir, &tmpFile);
-    if ((bits & VIF_TEMPFILE) && !tmpFile.empty()) unlink((installDir + "/" + tmpFile).c_str());
+    if ((bits & VIF_TEMPFILE) && !tmpFile.empty()) unlink(JoinPath(installDir, tmpFile).c_str());
     return bits;
 }
 

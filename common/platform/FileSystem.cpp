@@ -83,11 +83,18 @@ void ClassifyEntry(int fd, const dirent& e, DirEntry* entry) {
     }
 }
 
+long long Nanoseconds(const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+FileId IdOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino};
+}
+
 void StampOf(const struct stat& st, FileStamp* out) {
-    out->id.device = st.st_dev;
-    out->id.inode = st.st_ino;
+    out->id = IdOf(st);
     out->size = static_cast<long long>(st.st_size);
-    out->mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    out->mtimeNs = Nanoseconds(st.st_mtim);
 }
 
 // Opens a regular file for reading; *size is its size at that moment.
@@ -382,8 +389,7 @@ IoStatus HasSubfolder(const std::string& path, bool* has) {
 IoStatus GetFileId(const std::string& path, FileId* out) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
-    out->device = st.st_dev;
-    out->inode = st.st_ino;
+    *out = IdOf(st);
     return IoStatus::Success();
 }
 
@@ -404,17 +410,16 @@ IoStatus GetFileStamp(const std::string& path, FileStamp* out) {
 IoStatus GetFileChangeMark(const std::string& path, FileChangeMark* out) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return IoStatus::Failure(errno, "stat", path);
-    out->id.device = st.st_dev;
-    out->id.inode = st.st_ino;
+    out->id = IdOf(st);
     out->size = static_cast<long long>(st.st_size);
-    out->changeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    out->changeNs = Nanoseconds(st.st_ctim);
     return IoStatus::Success();
 }
 
 long long WallClockNs() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    return Nanoseconds(now);
 }
 
 IoStatus FlushFileSystem(const std::string& path) {

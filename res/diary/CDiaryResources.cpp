@@ -64,7 +64,7 @@ QImage CDiaryResources::Image(const char* path) {
         const EmbeddedImage& e = kEmbeddedImages[i];
         if (std::strcmp(e.path, path) == 0)
             return QImage(reinterpret_cast<const uchar*>(e.pixels), e.width, e.height, e.width * 4,
-                          QImage::Format_ARGB32);
+                          QImage::Format_ARGB32_Premultiplied);
     }
     Init();
     // Read in the format its name gives, by Qt's own reader: a reader that may guess asks every

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-CToolbarIcon::CToolbarIcon(const QImage& image) : m_image(image.convertToFormat(QImage::Format_ARGB32)) {}
+CToolbarIcon::CToolbarIcon(const QImage& image) : m_image(image) {}
 
 QImage CToolbarIcon::Glyph(const QImage& image, const QPalette& palette) {
     const QImage source = image.convertToFormat(QImage::Format_ARGB32);

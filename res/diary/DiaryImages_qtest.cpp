@@ -159,7 +159,18 @@ private slots:
             QImageReader reader(path);
             const QImage file = reader.read();
             QVERIFY2(!file.isNull(), qPrintable(path));
-            QCOMPARE(CDiaryResources::Image(kEmbeddedImages[i].path), file.convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(CDiaryResources::Image(kEmbeddedImages[i].path),
+                     file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+    }
+
+    // A pixmap of a compiled-in image takes its pixels as they are: the program icon, all of
+    // whose sizes the main window keeps, costs no copy of them.
+    void compiledInPixelsAreNotCopied() {
+        for (std::size_t i = 0; i < kEmbeddedImageCount; ++i) {
+            const QPixmap pixmap = QPixmap::fromImage(CDiaryResources::Image(kEmbeddedImages[i].path));
+            QCOMPARE(static_cast<const void*>(pixmap.toImage().constBits()),
+                     static_cast<const void*>(kEmbeddedImages[i].pixels));
         }
     }
 

@@ -41,7 +41,7 @@ std::string ProgramBeside(const std::string& folder) {
         if (e.isFile) names.push_back(e.name);
     std::sort(names.begin(), names.end());
     for (const std::string& n : names)
-        if (EndsWithNoCase(n, ".EXE") && IsProgram(folder + "/" + n)) return folder + "/" + n;
+        if (std::string path = JoinPath(folder, n); EndsWithNoCase(n, ".EXE") && IsProgram(path)) return path;
     return std::string();
 }
 
@@ -117,17 +117,18 @@ IoStatus DesktopMenu::AddItem(const std::string& path, const std::string& title)
 
     std::vector<std::string> exec;
     bool inFolder = true;
-    const bool uninstaller = name == g_uninstallFile.fileName && IsProgram(path);
+    const bool program = IsProgram(path);
+    const bool uninstaller = program && name == g_uninstallFile.fileName;
     if (uninstaller) {
         // The installer in an install folder is there to remove that installation.
         exec = {path, "--uninstall-dialog", folder};
-    } else if (IsProgram(path)) {
+    } else if (program) {
         exec = {path};
     } else if (EndsWithNoCase(name, ".HLP")) {
         // A help file is shown by the program it belongs to, named like it.
         const std::string stem = name.substr(0, name.size() - 4);
-        std::string program = folder + "/" + stem + ".EXE";
-        if (!IsProgram(program)) program = folder + "/" + stem + ".exe";
+        std::string program = JoinPath(folder, stem + ".EXE");
+        if (!IsProgram(program)) program = JoinPath(folder, stem + ".exe");
         if (!IsProgram(program)) return IoStatus::Failure(ENOENT, "find the program of", path);
         exec = {program, "--help"};
     } else if (const std::string program = EndsWithNoCase(name, ".TXT") ? ProgramBeside(folder) : std::string();

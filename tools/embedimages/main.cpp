@@ -1,6 +1,7 @@
 // vv_embedimages OUTPUT.cpp PREFIX FOLDER FILE...: writes a C++ file that defines
 // kEmbeddedImages (res/diary/EmbeddedImage.h), one entry per FILE (a path below FOLDER, read in
-// the format its suffix names), named PREFIX + FILE, with its pixels as Qt's ARGB32 words.
+// the format its suffix names), named PREFIX + FILE, with its pixels as Qt's premultiplied ARGB32
+// words: the format a pixmap keeps, which takes them then as they are, without a copy.
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         const QString name = QString::fromLocal8Bit(argv[i]);
         QImageReader reader(folder + u'/' + name, name.mid(name.lastIndexOf(u'.') + 1).toLatin1());
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (image.isNull()) {
             std::fprintf(stderr, "%s: %s: %s\n", argv[0], argv[i], qPrintable(reader.errorString()));
             return 1;

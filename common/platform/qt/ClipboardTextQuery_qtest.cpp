@@ -1,6 +1,6 @@
 // The clipboard's text question under a real X server (a private Xvfb started for this program),
-// with the clipboard owned by another client (this program started again as its owner) or by
-// this one; Qt's own answer is the measure of every answer.
+// with the clipboard owned by another client (this program started again as its owner, through
+// Qt or bare xcb) or by this one; Qt's own answer is the measure of every answer.
 #include "common/platform/qt/ClipboardTextQuery.h"
 #include "testing/XvfbServer.h"
 
@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <xcb/xcb.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +43,65 @@ QMimeData* ClipboardContents(const QString& kind) {
     return data;
 }
 
+// An owner without Qt that offers exactly one target besides TARGETS, as browsers and file
+// managers offer links: Qt's own owner adds text targets to a list of links.
+int RunBareOwner(const char* target) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return 2;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto intern = [c](const char* name) {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return atom;
+    };
+    const xcb_atom_t clipboard = intern("CLIPBOARD");
+    const xcb_atom_t targets = intern("TARGETS");
+    const xcb_atom_t offered = intern(target);
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, 0, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0,
+                      nullptr);
+    xcb_set_selection_owner(c, window, clipboard, XCB_CURRENT_TIME);
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    const bool owned = owner != nullptr && owner->owner == window;
+    std::free(owner);
+    if (!owned) return 3;
+    std::puts("owned");
+    std::fflush(stdout);
+    static const char kLink[] = "file:///tmp/a.txt\r\n";
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
+            const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+            xcb_selection_notify_event_t notify{};
+            notify.response_type = XCB_SELECTION_NOTIFY;
+            notify.time = request->time;
+            notify.requestor = request->requestor;
+            notify.selection = request->selection;
+            notify.target = request->target;
+            notify.property = request->property == XCB_ATOM_NONE ? request->target : request->property;
+            if (request->target == targets) {
+                const xcb_atom_t list[] = {targets, offered};
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, XCB_ATOM_ATOM, 32, 2,
+                                    list);
+            } else if (request->target == offered) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, notify.property, offered, 8,
+                                    sizeof kLink - 1, kLink);
+            } else {
+                notify.property = XCB_ATOM_NONE;
+            }
+            xcb_send_event(c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+            xcb_flush(c);
+        }
+        std::free(event);
+    }
+    return 0;
+}
+
 // The owner: holds the clipboard until it is killed.
 int RunOwner(int argc, char** argv, const char* kind) {
+    if (std::strncmp(kind, "bare:", 5) == 0) return RunBareOwner(kind + 5);
     QGuiApplication app(argc, argv);
     QGuiApplication::clipboard()->setMimeData(ClipboardContents(QString::fromLatin1(kind)));
     std::puts("owned");
@@ -95,7 +155,11 @@ private slots:
         QTest::addColumn<bool>("hasText");
         QTest::newRow("no owner") << QString() << false;
         QTest::newRow("text") << QStringLiteral("text") << true;
-        QTest::newRow("links count as text") << QStringLiteral("links") << true;
+        QTest::newRow("links with text (a Qt owner)") << QStringLiteral("links") << true;
+        QTest::newRow("a list of links only") << QStringLiteral("bare:text/uri-list") << true;
+        QTest::newRow("a link in the Mozilla form only") << QStringLiteral("bare:text/x-moz-url") << true;
+        QTest::newRow("UTF8_STRING only") << QStringLiteral("bare:UTF8_STRING") << true;
+        QTest::newRow("an HTML text only") << QStringLiteral("bare:text/html") << false;
         QTest::newRow("an image only") << QStringLiteral("image") << false;
         QTest::newRow("a format of its own only") << QStringLiteral("other") << false;
     }

@@ -8,13 +8,16 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QRect>
-#include <QStaticText>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -31,26 +34,50 @@ namespace {
 const QColor kEdgeLight(255, 255, 255);
 const QColor kEdgeDark(64, 64, 64);
 
-// The captions' texts in one font, measured and laid out once: each date stands in the three
-// rows of both views as the days go by, a label and the weekday names in every caption. The
-// cache goes with the last caption (so with the fonts it holds) or when the font changes.
-struct CachedText {
-    int width = 0;
-    bool prepared = false;
-    QStaticText layout;
+// The captions' texts in one font, each shaped once: each date stands in the three rows of
+// both views as the days go by, a label and the weekday names in every caption. The cache goes
+// with the last caption (so with the fonts it holds) or when the font changes.
+struct ShapedText {
+    int width = 0;  // the advance, as QFontMetrics::horizontalAdvance gives it
+    int prefixChars = 0;
+    int prefixWidth = 0;    // the advance of the first prefixChars characters
+    QList<QGlyphRun> runs;  // placed with the baseline at y = 0
 };
 struct TextCache {
     QFont font;
     qreal height = 0;  // and its size in pixels, which QFont's == does not compare
-    QHash<QString, CachedText> texts;
+    QHash<QString, ShapedText> texts;
 };
 std::unique_ptr<TextCache> g_textCache;
 int g_nCaptions = 0;
-// A search hit brings three new dates, each with its text up to the weekday: room for many
-// before the labels and weekday names must be measured and laid out again.
+// A search hit brings three new dates: room for many before the labels and weekday names must
+// be shaped again.
 constexpr qsizetype kMaxCachedTexts = 512;
 
-CachedText& Cached(const QFont& font, const QString& text) {
+ShapedText Shape(const QFont& font, const QString& text, int prefixChars) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);  // a label ends in a space
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<qreal>::max());
+    line.setPosition(QPointF(0, -line.ascent()));
+    layout.endLayout();
+    ShapedText shaped;
+    shaped.width = qRound(line.naturalTextWidth());
+    shaped.prefixChars = prefixChars;
+    shaped.prefixWidth = qRound(line.cursorToX(prefixChars));
+    shaped.runs = layout.glyphRuns();
+    return shaped;
+}
+
+// `text` shaped in `font`, with the advance of its first `prefixChars` characters (a date
+// text is always asked for its placeholder's, the other texts for none). A copy: the cache may
+// drop its entries at the next text.
+ShapedText Shaped(const QFont& font, const QString& text, int prefixChars = 0) {
     const qreal height = QFontMetricsF(font).height();
     if (!g_textCache || !(g_textCache->font == font) || g_textCache->height != height) {
         g_textCache = std::make_unique<TextCache>();
@@ -62,43 +89,30 @@ CachedText& Cached(const QFont& font, const QString& text) {
         if (g_textCache->texts.size() >= kMaxCachedTexts) {
             g_textCache->texts.clear();
         }
-        CachedText measured;
-        measured.width = QFontMetrics(font).horizontalAdvance(text);
-        it = g_textCache->texts.insert(text, measured);
+        it = g_textCache->texts.insert(text, Shape(font, text, prefixChars));
+    } else if (it->prefixChars != prefixChars) {
+        *it = Shape(font, text, prefixChars);
     }
     return *it;
 }
 
-int TextWidth(const QFont& font, const QString& text) {
-    return Cached(font, text).width;
-}
-
-const QStaticText& TextLayout(const QFont& font, const QString& text) {
-    CachedText& cached = Cached(font, text);
-    if (!cached.prepared) {
-        cached.layout.setTextFormat(Qt::PlainText);
-        cached.layout.setText(text);
-        cached.layout.prepare(QTransform(), font);
-        cached.prepared = true;
-    }
-    return cached.layout;
-}
-
-// Draws `text` on one line in `r`, vertically centred, left- or right-aligned, over a
-// background of its own extent (the opaque text drawing of the strip), clipped to `r`.
-void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight, const QColor& fg, const QColor& bg) {
-    const QFont font = p.font();
+// Draws a text shaped in the painter's font on one line in `r`, vertically centred, left- or
+// right-aligned, over a background of its own extent (the opaque text drawing of the strip),
+// clipped to `r`.
+void DrawCell(QPainter& p, const QRect& r, const ShapedText& shaped, bool alignRight, const QColor& fg,
+              const QColor& bg) {
     const QFontMetrics fm = p.fontMetrics();
-    const int width = TextWidth(font, text);
+    const int width = shaped.width;
     const int x = alignRight ? r.right() + 1 - width : r.left();
     const int y = r.top() + (r.height() - fm.height()) / 2;
     p.save();
     p.setClipRect(r);
     p.fillRect(QRect(x, y, width, fm.height()), bg);
     p.setPen(fg);
-    // The baseline at y + ascent, as drawText(x, y + ascent) puts it: a laid-out text is
-    // placed by its top, the font's exact ascent above its baseline.
-    p.drawStaticText(QPointF(x, y + fm.ascent() - QFontMetricsF(font).ascent()), TextLayout(font, text));
+    // The baseline at y + ascent, as drawText(x, y + ascent) puts it.
+    for (const QGlyphRun& run : shaped.runs) {
+        p.drawGlyphRun(QPointF(x, y + fm.ascent()), run);
+    }
     p.restore();
 }
 
@@ -169,7 +183,7 @@ QRect CDayCaption::TextRect() const {
 }
 
 int CDayCaption::WeekdayLeft() const {
-    return TextRect().left() + TextWidth(font(), m_strText.left(m_nPlaceholderChars));
+    return TextRect().left() + Shaped(font(), m_strText, m_nPlaceholderChars).prefixWidth;
 }
 
 void CDayCaption::SetStripCacheEnabled(bool bEnabled) {
@@ -204,17 +218,19 @@ void CDayCaption::PaintStrip(QPainter& p) const {
 }
 
 void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
-    p.setFont(font());
+    const QFont f = font();
+    p.setFont(f);
     QRect r = TextRect();
-    DrawCell(p, r, QString::fromUtf8(PaneLabel(m_nKind)), true, Qt::black, Qt::white);
-    DrawCell(p, r, m_strText, false, Qt::black, Qt::white);
+    const ShapedText date = Shaped(f, m_strText, m_nPlaceholderChars);
+    DrawCell(p, r, Shaped(f, QString::fromUtf8(PaneLabel(m_nKind))), true, Qt::black, Qt::white);
+    DrawCell(p, r, date, false, Qt::black, Qt::white);
     if (bWithMark) {
-        DrawCell(p, r, QStringLiteral(" "), false, Qt::black, MarkColour());
+        DrawCell(p, r, Shaped(f, QStringLiteral(" ")), false, Qt::black, MarkColour());
     }
     const CalDate& d = m_day;
-    r.setLeft(WeekdayLeft());
-    DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false, d.holiday ? kHolidayColour : kWorkdayColour,
-             Qt::white);
+    r.setLeft(r.left() + date.prefixWidth);
+    DrawCell(p, r, Shaped(f, QString::fromUtf8(WeekdayName(d.Weekday()))), false,
+             d.holiday ? kHolidayColour : kWorkdayColour, Qt::white);
 }
 
 const QColor& CDayCaption::MarkColour() const {
@@ -241,7 +257,7 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
     } else {
         const QRect r = TextRect();
         const QFontMetrics fm(target.font, this);
-        const int space = TextWidth(target.font, QStringLiteral(" "));
+        const int space = Shaped(target.font, QStringLiteral(" ")).width;
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }

@@ -74,34 +74,38 @@ ShapedText Shape(const QFont& font, const QString& text, int prefixChars) {
     return shaped;
 }
 
-// `text` shaped in `font`, with the advance of its first `prefixChars` characters (a date
-// text is always asked for its placeholder's, the other texts for none). A copy: the cache may
-// drop its entries at the next text.
-ShapedText Shaped(const QFont& font, const QString& text, int prefixChars = 0) {
+// The texts of `font`, a new cache when the font changed.
+TextCache& TextsIn(const QFont& font) {
     const qreal height = QFontMetricsF(font).height();
     if (!g_textCache || !(g_textCache->font == font) || g_textCache->height != height) {
         g_textCache = std::make_unique<TextCache>();
         g_textCache->font = font;
         g_textCache->height = height;
     }
-    auto it = g_textCache->texts.find(text);
-    if (it == g_textCache->texts.end()) {
-        if (g_textCache->texts.size() >= kMaxCachedTexts) {
-            g_textCache->texts.clear();
+    return *g_textCache;
+}
+
+// `text` shaped in the cache's font, with the advance of its first `prefixChars` characters (a
+// date text is always asked for its placeholder's, the other texts for none). A copy: the
+// cache may drop its entries at the next text.
+ShapedText Shaped(TextCache& cache, const QString& text, int prefixChars = 0) {
+    auto it = cache.texts.find(text);
+    if (it == cache.texts.end()) {
+        if (cache.texts.size() >= kMaxCachedTexts) {
+            cache.texts.clear();
         }
-        it = g_textCache->texts.insert(text, Shape(font, text, prefixChars));
+        it = cache.texts.insert(text, Shape(cache.font, text, prefixChars));
     } else if (it->prefixChars != prefixChars) {
-        *it = Shape(font, text, prefixChars);
+        *it = Shape(cache.font, text, prefixChars);
     }
     return *it;
 }
 
-// Draws a text shaped in the painter's font on one line in `r`, vertically centred, left- or
-// right-aligned, over a background of its own extent (the opaque text drawing of the strip),
-// clipped to `r`.
-void DrawCell(QPainter& p, const QRect& r, const ShapedText& shaped, bool alignRight, const QColor& fg,
-              const QColor& bg) {
-    const QFontMetrics fm = p.fontMetrics();
+// Draws a text shaped in the painter's font (`fm` its metrics) on one line in `r`, vertically
+// centred, left- or right-aligned, over a background of its own extent (the opaque text
+// drawing of the strip), clipped to `r`.
+void DrawCell(QPainter& p, const QFontMetrics& fm, const QRect& r, const ShapedText& shaped, bool alignRight,
+              const QColor& fg, const QColor& bg) {
     const int width = shaped.width;
     const int x = alignRight ? r.right() + 1 - width : r.left();
     const int y = r.top() + (r.height() - fm.height()) / 2;
@@ -117,12 +121,13 @@ void DrawCell(QPainter& p, const QRect& r, const ShapedText& shaped, bool alignR
 }
 
 // The last strips painted, without their marks, by everything that decides their pixels; the
-// least recently used goes first. Walking the days needs the three dates of both views.
+// least recently used goes first. Walking the days needs the three dates of a view and the
+// one that comes next. One cache for each kind: the two panes need not be as wide, and a kept
+// pixmap of another size would have to be made again.
 struct StripKey {
     QString text;
     int weekday = 0;
     bool holiday = false;
-    int kind = 0;
     PaintTarget target;
     bool operator==(const StripKey&) const = default;
 };
@@ -131,15 +136,27 @@ struct Strip {
     QPixmap pixmap;
     QRect mark;  // where the mark is filled over it
 };
-using StripCache = KeptPixmaps<Strip, 8>;
-std::unique_ptr<StripCache> g_stripCache;
+using StripCache = KeptPixmaps<Strip, 4>;
+std::unique_ptr<StripCache> g_stripCache[2];
 bool g_bStripCache = true;
 long g_nStripCopies = 0;
 
-// A caption is a line of text to a screen reader, named by its day and kind.
+// A caption is a line of text to a screen reader, named by its day and kind; the texts are
+// made when asked, not at every change of day.
+class CaptionInterface : public QAccessibleWidget {
+public:
+    explicit CaptionInterface(CDayCaption* caption) : QAccessibleWidget(caption, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* caption = static_cast<const CDayCaption*>(widget());
+        if (t == QAccessible::Name) return caption->AccessibleName();
+        if (t == QAccessible::Description) return caption->AccessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* CaptionAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("CDayCaption") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+        return new CaptionInterface(static_cast<CDayCaption*>(object));
     return nullptr;
 }
 
@@ -156,7 +173,8 @@ CDayCaption::CDayCaption(QWidget* parent) : QWidget(parent) {
 CDayCaption::~CDayCaption() {
     if (--g_nCaptions == 0) {
         g_textCache.reset();
-        g_stripCache.reset();
+        g_stripCache[0].reset();
+        g_stripCache[1].reset();
     }
 }
 
@@ -174,8 +192,20 @@ void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow, con
     m_bToday = d.SameDay(today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
-    setAccessibleName(QString::fromStdString(DayRowAccessibleName(bShow ? &d : nullptr, m_nKind)));
-    setAccessibleDescription(bShow ? QString::fromStdString(AccessibleDayState(m_bToday, d.holiday)) : QString());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+}
+
+QString CDayCaption::AccessibleName() const {
+    return QString::fromStdString(DayRowAccessibleName(m_bShow ? &m_day : nullptr, m_nKind));
+}
+
+QString CDayCaption::AccessibleDescription() const {
+    return m_bShow ? QString::fromStdString(AccessibleDayState(m_bToday, m_day.holiday)) : QString();
 }
 
 QRect CDayCaption::TextRect() const {
@@ -183,12 +213,13 @@ QRect CDayCaption::TextRect() const {
 }
 
 int CDayCaption::WeekdayLeft() const {
-    return TextRect().left() + Shaped(font(), m_strText, m_nPlaceholderChars).prefixWidth;
+    return TextRect().left() + Shaped(TextsIn(font()), m_strText, m_nPlaceholderChars).prefixWidth;
 }
 
 void CDayCaption::SetStripCacheEnabled(bool bEnabled) {
     g_bStripCache = bEnabled;
-    g_stripCache.reset();
+    g_stripCache[0].reset();
+    g_stripCache[1].reset();
 }
 
 long CDayCaption::StripCopies() {
@@ -218,18 +249,19 @@ void CDayCaption::PaintStrip(QPainter& p) const {
 }
 
 void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
-    const QFont f = font();
-    p.setFont(f);
+    TextCache& texts = TextsIn(font());
+    p.setFont(font());
+    const QFontMetrics fm = p.fontMetrics();
     QRect r = TextRect();
-    const ShapedText date = Shaped(f, m_strText, m_nPlaceholderChars);
-    DrawCell(p, r, Shaped(f, QString::fromUtf8(PaneLabel(m_nKind))), true, Qt::black, Qt::white);
-    DrawCell(p, r, date, false, Qt::black, Qt::white);
+    const ShapedText date = Shaped(texts, m_strText, m_nPlaceholderChars);
+    DrawCell(p, fm, r, Shaped(texts, QString::fromUtf8(PaneLabel(m_nKind))), true, Qt::black, Qt::white);
+    DrawCell(p, fm, r, date, false, Qt::black, Qt::white);
     if (bWithMark) {
-        DrawCell(p, r, Shaped(f, QStringLiteral(" ")), false, Qt::black, MarkColour());
+        DrawCell(p, fm, r, Shaped(texts, QStringLiteral(" ")), false, Qt::black, MarkColour());
     }
     const CalDate& d = m_day;
     r.setLeft(r.left() + date.prefixWidth);
-    DrawCell(p, r, Shaped(f, QString::fromUtf8(WeekdayName(d.Weekday()))), false,
+    DrawCell(p, fm, r, Shaped(texts, QString::fromUtf8(WeekdayName(d.Weekday()))), false,
              d.holiday ? kHolidayColour : kWorkdayColour, Qt::white);
 }
 
@@ -247,21 +279,22 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
     if (!g_bStripCache || target.dpr != std::floor(target.dpr)) {
         return false;
     }
-    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, target};
-    if (!g_stripCache) {
-        g_stripCache = std::make_unique<StripCache>();
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, target};
+    std::unique_ptr<StripCache>& cache = g_stripCache[m_nKind & 1];
+    if (!cache) {
+        cache = std::make_unique<StripCache>();
     }
-    const Strip* strip = g_stripCache->Find(key);
+    const Strip* strip = cache->Find(key);
     if (strip) {
         ++g_nStripCopies;
     } else {
         const QRect r = TextRect();
         const QFontMetrics fm(target.font, this);
-        const int space = Shaped(target.font, QStringLiteral(" ")).width;
+        const int space = Shaped(TextsIn(target.font), QStringLiteral(" ")).width;
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        Strip* added = g_stripCache->AddPainted(std::move(key), target);
+        Strip* added = cache->AddPainted(std::move(key), target);
         if (!added) {
             return false;
         }

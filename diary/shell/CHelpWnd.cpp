@@ -194,6 +194,13 @@ void CHelpWnd::FillContentsTree() {
     m_pTree->expandAll();
 }
 
+void CHelpWnd::Open() {
+    // A window not shown yet is mapped first: the window manager frames it while the page is
+    // laid out, and the page is in place before the first paint, which comes from the event loop.
+    if (!isVisible()) show();
+    ShowContents();
+}
+
 void CHelpWnd::ShowContents() {
     ShowTopic(QString::fromLatin1(HelpFile::kContentsTopic));
 }

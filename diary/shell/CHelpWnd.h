@@ -30,6 +30,8 @@ public:
     bool FromResources() const { return m_bFromResources; }
     QString LoadNote() const;
 
+    // Shows the window at its contents page.
+    void Open();
     void ShowContents();
     void ShowTopic(const QString& id);
     CHelpBrowser* Browser() const { return m_pBrowser; }

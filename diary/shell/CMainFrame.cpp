@@ -537,8 +537,7 @@ void CMainFrame::OnHelpFinder() {
         m_pHelpWnd->move(r.x, r.y);
     }
     m_pHelpWnd->Open();
-    m_pHelpWnd->raise();
-    m_pHelpWnd->activateWindow();
+    m_pHelpWnd->Activate();
 }
 
 Placement CMainFrame::CurrentPlacement() const {

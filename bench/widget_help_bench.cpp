@@ -199,17 +199,6 @@ bool WaitForPaint(QEventLoop* loop, const EndAfterPaint& end) {
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// Before a run is timed, the main window has the focus again, and has painted what the window
-// closed before covered: the help is opened from a window at rest, as a user opens it.
-void Settle(CMainFrame* frame) {
-    frame->activateWindow();
-    if (!QTest::qWaitForWindowActive(frame)) {
-        std::fprintf(stderr, "the main window did not take back the focus\n");
-        std::exit(1);
-    }
-    QTest::qWait(30);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -246,13 +235,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         bool p1 = false, p2 = false, p3 = false, p4 = false;
-        Settle(frame.get());
         const double f = RunFloor(helpPath, pageSize, &p1);
-        Settle(frame.get());
         const double w = RunFloor(helpPath, windowSize, &p3);
-        Settle(frame.get());
         const double g = RunWidgetsFloor(QCoreApplication::applicationDirPath(), windowSize, &p4);
-        Settle(frame.get());
         const double p = RunProgram(frame.get(), &p2);
         if (!p1 || !p2 || !p3 || !p4) {
             std::fprintf(stderr, "a window did not paint\n");

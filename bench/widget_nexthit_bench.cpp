@@ -122,8 +122,9 @@ private:
     bool m_bShown = false;
 };
 
-// One F6 through the window, until its repaint is done; where it ended.
-Hit WindowStep(CMainFrame& frame) {
+// One F6 through the window, until its repaint is done; where it ended. Not inlined, nor is the
+// floor's Repaint, so that a profiler can collect each side alone (callgrind --toggle-collect).
+[[gnu::noinline]] Hit WindowStep(CMainFrame& frame) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &frame, Qt::Key_F6);
     QCoreApplication::sendPostedEvents();
@@ -140,7 +141,7 @@ Hit WindowStep(CMainFrame& frame) {
     return hit;
 }
 
-void Repaint() {
+[[gnu::noinline]] void Repaint() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

@@ -167,7 +167,7 @@ void CMonthGrid::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const {
+void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) {
     const QColor white = ToQColor(kColourWhite);
     if (selected) {
         const CellRect& r = cell.cellRect;
@@ -186,7 +186,12 @@ void CMonthGrid::PaintCell(QPainter& painter, const DayCell& cell, bool selected
     // Opaque text, as in a fresh device context: on yellow in today's cell, white elsewhere.
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(background);
-    painter.drawText(ToQRect(cell.textRect), Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(cell.text));
+    const QString text = QString::fromStdString(cell.text);
+    if (g_bMonthCache) {
+        m_texts.DrawCentred(painter, ToQRect(cell.textRect), text);
+    } else {
+        painter.drawText(ToQRect(cell.textRect), Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
 }
 
 void CMonthGrid::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/qt/KeptTextLines.h"
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -30,7 +32,8 @@ public:
     using BeepFunction = void (*)();
     static void SetBeepForTesting(BeepFunction beep);
     // Whether the grids keep the months they painted to copy instead of drawing their cells
-    // again (on by default; off, every paint draws the cells it reaches).
+    // again, and the texts they shaped (on by default; off, every paint draws the cells it
+    // reaches, each text laid out by drawText).
     static void SetMonthCacheEnabled(bool bEnabled);
     // The paints that copied a kept month, since the start.
     static long MonthCopies();
@@ -46,7 +49,7 @@ private:
     // White under `dirty`, then every cell that reaches into it, in order.
     void PaintCells(QPainter& painter, const QRegion& dirty, bool withSelection);
     bool PaintCachedMonth(QPainter& painter, const QRegion& dirty);
-    void PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today) const;
+    void PaintCell(QPainter& painter, const DayCell& cell, bool selected, bool today);
     // Whether what `cell` paints may reach into `dirty`: its cell, and its text wherever that
     // reaches (a text wider than its rectangle is not cut off).
     bool Touches(const DayCell& cell, const QRegion& dirty);
@@ -56,4 +59,5 @@ private:
     CalendarModel& m_model;
     int m_nIndex;
     QHash<QString, int> m_textWidths;  // of the grid's font, measured once
+    KeptTextLines m_texts;             // the cells' texts, shaped once
 };

@@ -8,13 +8,16 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QRect>
-#include <QStaticText>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -31,84 +34,100 @@ namespace {
 const QColor kEdgeLight(255, 255, 255);
 const QColor kEdgeDark(64, 64, 64);
 
-// The captions' texts in one font, measured and laid out once: each date stands in the three
-// rows of both views as the days go by, a label and the weekday names in every caption. The
-// cache goes with the last caption (so with the fonts it holds) or when the font changes.
-struct CachedText {
-    int width = 0;
-    bool prepared = false;
-    QStaticText layout;
+// The captions' texts in one font, each shaped once: each date stands in the three rows of
+// both views as the days go by, a label and the weekday names in every caption. The cache goes
+// with the last caption (so with the fonts it holds) or when the font changes.
+struct ShapedText {
+    int width = 0;  // the advance, as QFontMetrics::horizontalAdvance gives it
+    int prefixChars = 0;
+    int prefixWidth = 0;    // the advance of the first prefixChars characters
+    QList<QGlyphRun> runs;  // placed with the baseline at y = 0
 };
 struct TextCache {
     QFont font;
     qreal height = 0;  // and its size in pixels, which QFont's == does not compare
-    QHash<QString, CachedText> texts;
+    QHash<QString, ShapedText> texts;
 };
 std::unique_ptr<TextCache> g_textCache;
 int g_nCaptions = 0;
-// A search hit brings three new dates, each with its text up to the weekday: room for many
-// before the labels and weekday names must be measured and laid out again.
+// A search hit brings three new dates: room for many before the labels and weekday names must
+// be shaped again.
 constexpr qsizetype kMaxCachedTexts = 512;
 
-CachedText& Cached(const QFont& font, const QString& text) {
+ShapedText Shape(const QFont& font, const QString& text, int prefixChars) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);  // a label ends in a space
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<qreal>::max());
+    line.setPosition(QPointF(0, -line.ascent()));
+    layout.endLayout();
+    ShapedText shaped;
+    shaped.width = qRound(line.naturalTextWidth());
+    shaped.prefixChars = prefixChars;
+    shaped.prefixWidth = qRound(line.cursorToX(prefixChars));
+    shaped.runs = layout.glyphRuns();
+    return shaped;
+}
+
+// The texts of `font`, a new cache when the font changed.
+TextCache& TextsIn(const QFont& font) {
     const qreal height = QFontMetricsF(font).height();
     if (!g_textCache || !(g_textCache->font == font) || g_textCache->height != height) {
         g_textCache = std::make_unique<TextCache>();
         g_textCache->font = font;
         g_textCache->height = height;
     }
-    auto it = g_textCache->texts.find(text);
-    if (it == g_textCache->texts.end()) {
-        if (g_textCache->texts.size() >= kMaxCachedTexts) {
-            g_textCache->texts.clear();
+    return *g_textCache;
+}
+
+// `text` shaped in the cache's font, with the advance of its first `prefixChars` characters (a
+// date text is always asked for its placeholder's, the other texts for none). A copy: the
+// cache may drop its entries at the next text.
+ShapedText Shaped(TextCache& cache, const QString& text, int prefixChars = 0) {
+    auto it = cache.texts.find(text);
+    if (it == cache.texts.end()) {
+        if (cache.texts.size() >= kMaxCachedTexts) {
+            cache.texts.clear();
         }
-        CachedText measured;
-        measured.width = QFontMetrics(font).horizontalAdvance(text);
-        it = g_textCache->texts.insert(text, measured);
+        it = cache.texts.insert(text, Shape(cache.font, text, prefixChars));
+    } else if (it->prefixChars != prefixChars) {
+        *it = Shape(cache.font, text, prefixChars);
     }
     return *it;
 }
 
-int TextWidth(const QFont& font, const QString& text) {
-    return Cached(font, text).width;
-}
-
-const QStaticText& TextLayout(const QFont& font, const QString& text) {
-    CachedText& cached = Cached(font, text);
-    if (!cached.prepared) {
-        cached.layout.setTextFormat(Qt::PlainText);
-        cached.layout.setText(text);
-        cached.layout.prepare(QTransform(), font);
-        cached.prepared = true;
-    }
-    return cached.layout;
-}
-
-// Draws `text` on one line in `r`, vertically centred, left- or right-aligned, over a
-// background of its own extent (the opaque text drawing of the strip), clipped to `r`.
-void DrawCell(QPainter& p, const QRect& r, const QString& text, bool alignRight, const QColor& fg, const QColor& bg) {
-    const QFont font = p.font();
-    const QFontMetrics fm = p.fontMetrics();
-    const int width = TextWidth(font, text);
+// Draws a text shaped in the painter's font (`fm` its metrics) on one line in `r`, vertically
+// centred, left- or right-aligned, over a background of its own extent (the opaque text
+// drawing of the strip), clipped to `r`.
+void DrawCell(QPainter& p, const QFontMetrics& fm, const QRect& r, const ShapedText& shaped, bool alignRight,
+              const QColor& fg, const QColor& bg) {
+    const int width = shaped.width;
     const int x = alignRight ? r.right() + 1 - width : r.left();
     const int y = r.top() + (r.height() - fm.height()) / 2;
     p.save();
     p.setClipRect(r);
     p.fillRect(QRect(x, y, width, fm.height()), bg);
     p.setPen(fg);
-    // The baseline at y + ascent, as drawText(x, y + ascent) puts it: a laid-out text is
-    // placed by its top, the font's exact ascent above its baseline.
-    p.drawStaticText(QPointF(x, y + fm.ascent() - QFontMetricsF(font).ascent()), TextLayout(font, text));
+    // The baseline at y + ascent, as drawText(x, y + ascent) puts it.
+    for (const QGlyphRun& run : shaped.runs) {
+        p.drawGlyphRun(QPointF(x, y + fm.ascent()), run);
+    }
     p.restore();
 }
 
 // The last strips painted, without their marks, by everything that decides their pixels; the
-// least recently used goes first. Walking the days needs the three dates of both views.
+// least recently used goes first. Walking the days needs the three dates of a view and the
+// one that comes next. One cache for each kind: the two panes need not be as wide, and a kept
+// pixmap of another size would have to be made again.
 struct StripKey {
     QString text;
     int weekday = 0;
     bool holiday = false;
-    int kind = 0;
     PaintTarget target;
     bool operator==(const StripKey&) const = default;
 };
@@ -117,15 +136,27 @@ struct Strip {
     QPixmap pixmap;
     QRect mark;  // where the mark is filled over it
 };
-using StripCache = KeptPixmaps<Strip, 8>;
-std::unique_ptr<StripCache> g_stripCache;
+using StripCache = KeptPixmaps<Strip, 4>;
+std::unique_ptr<StripCache> g_stripCache[2];
 bool g_bStripCache = true;
 long g_nStripCopies = 0;
 
-// A caption is a line of text to a screen reader, named by its day and kind.
+// A caption is a line of text to a screen reader, named by its day and kind; the texts are
+// made when asked, not at every change of day.
+class CaptionInterface : public QAccessibleWidget {
+public:
+    explicit CaptionInterface(CDayCaption* caption) : QAccessibleWidget(caption, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* caption = static_cast<const CDayCaption*>(widget());
+        if (t == QAccessible::Name) return caption->AccessibleName();
+        if (t == QAccessible::Description) return caption->AccessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* CaptionAccessible(const QString& className, QObject* object) {
     if (className == QLatin1String("CDayCaption") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+        return new CaptionInterface(static_cast<CDayCaption*>(object));
     return nullptr;
 }
 
@@ -142,7 +173,8 @@ CDayCaption::CDayCaption(QWidget* parent) : QWidget(parent) {
 CDayCaption::~CDayCaption() {
     if (--g_nCaptions == 0) {
         g_textCache.reset();
-        g_stripCache.reset();
+        g_stripCache[0].reset();
+        g_stripCache[1].reset();
     }
 }
 
@@ -160,8 +192,20 @@ void CDayCaption::UpdateCaption(const CalDate& day, bool bShow, int nCurRow, con
     m_bToday = d.SameDay(today);
     m_bShow = bShow;
     m_bCurrent = m_nRow == nCurRow;
-    setAccessibleName(QString::fromStdString(DayRowAccessibleName(bShow ? &d : nullptr, m_nKind)));
-    setAccessibleDescription(bShow ? QString::fromStdString(AccessibleDayState(m_bToday, d.holiday)) : QString());
+    if (QAccessible::isActive()) {
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+        QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&description);
+    }
+}
+
+QString CDayCaption::AccessibleName() const {
+    return QString::fromStdString(DayRowAccessibleName(m_bShow ? &m_day : nullptr, m_nKind));
+}
+
+QString CDayCaption::AccessibleDescription() const {
+    return m_bShow ? QString::fromStdString(AccessibleDayState(m_bToday, m_day.holiday)) : QString();
 }
 
 QRect CDayCaption::TextRect() const {
@@ -169,12 +213,13 @@ QRect CDayCaption::TextRect() const {
 }
 
 int CDayCaption::WeekdayLeft() const {
-    return TextRect().left() + TextWidth(font(), m_strText.left(m_nPlaceholderChars));
+    return TextRect().left() + Shaped(TextsIn(font()), m_strText, m_nPlaceholderChars).prefixWidth;
 }
 
 void CDayCaption::SetStripCacheEnabled(bool bEnabled) {
     g_bStripCache = bEnabled;
-    g_stripCache.reset();
+    g_stripCache[0].reset();
+    g_stripCache[1].reset();
 }
 
 long CDayCaption::StripCopies() {
@@ -204,17 +249,20 @@ void CDayCaption::PaintStrip(QPainter& p) const {
 }
 
 void CDayCaption::PaintTexts(QPainter& p, bool bWithMark) const {
+    TextCache& texts = TextsIn(font());
     p.setFont(font());
+    const QFontMetrics fm = p.fontMetrics();
     QRect r = TextRect();
-    DrawCell(p, r, QString::fromUtf8(PaneLabel(m_nKind)), true, Qt::black, Qt::white);
-    DrawCell(p, r, m_strText, false, Qt::black, Qt::white);
+    const ShapedText date = Shaped(texts, m_strText, m_nPlaceholderChars);
+    DrawCell(p, fm, r, Shaped(texts, QString::fromUtf8(PaneLabel(m_nKind))), true, Qt::black, Qt::white);
+    DrawCell(p, fm, r, date, false, Qt::black, Qt::white);
     if (bWithMark) {
-        DrawCell(p, r, QStringLiteral(" "), false, Qt::black, MarkColour());
+        DrawCell(p, fm, r, Shaped(texts, QStringLiteral(" ")), false, Qt::black, MarkColour());
     }
     const CalDate& d = m_day;
-    r.setLeft(WeekdayLeft());
-    DrawCell(p, r, QString::fromUtf8(WeekdayName(d.Weekday())), false, d.holiday ? kHolidayColour : kWorkdayColour,
-             Qt::white);
+    r.setLeft(r.left() + date.prefixWidth);
+    DrawCell(p, fm, r, Shaped(texts, QString::fromUtf8(WeekdayName(d.Weekday()))), false,
+             d.holiday ? kHolidayColour : kWorkdayColour, Qt::white);
 }
 
 const QColor& CDayCaption::MarkColour() const {
@@ -231,21 +279,22 @@ bool CDayCaption::PaintCachedStrip(QPainter& p) const {
     if (!g_bStripCache || target.dpr != std::floor(target.dpr)) {
         return false;
     }
-    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, m_nKind, target};
-    if (!g_stripCache) {
-        g_stripCache = std::make_unique<StripCache>();
+    StripKey key{m_strText, m_day.Weekday(), m_day.holiday != 0, target};
+    std::unique_ptr<StripCache>& cache = g_stripCache[m_nKind & 1];
+    if (!cache) {
+        cache = std::make_unique<StripCache>();
     }
-    const Strip* strip = g_stripCache->Find(key);
+    const Strip* strip = cache->Find(key);
     if (strip) {
         ++g_nStripCopies;
     } else {
         const QRect r = TextRect();
         const QFontMetrics fm(target.font, this);
-        const int space = TextWidth(target.font, QStringLiteral(" "));
+        const int space = Shaped(TextsIn(target.font), QStringLiteral(" ")).width;
         if (WeekdayLeft() - r.left() < space) {
             return false;
         }
-        Strip* added = g_stripCache->AddPainted(std::move(key), target);
+        Strip* added = cache->AddPainted(std::move(key), target);
         if (!added) {
             return false;
         }

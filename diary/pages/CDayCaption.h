@@ -32,6 +32,10 @@ public:
     bool IsShown() const { return m_bShow; }
     bool IsCurrent() const { return m_bCurrent; }
     bool IsToday() const { return m_bToday; }
+    // What a screen reader hears: the row's day and kind ("2026年12月20日(日) 予定", the label
+    // alone when the row shows no day), and whether the day is today or a holiday.
+    QString AccessibleName() const;
+    QString AccessibleDescription() const;
     // Where the texts are drawn: the strip less 2 pixels at either side.
     QRect TextRect() const;
     // The left edge of the weekday, over the placeholder of the date text.

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QtTest>
 
@@ -342,6 +343,123 @@ private slots:
                                       .arg(i % 3);
             QVERIFY2(kept[i].size() == drawn[i].size() && kept[i] == drawn[i], qPrintable(where));
         }
+    }
+
+    // Every caption paints what the plain painter calls below paint: the strip and its edge,
+    // then each text on white (the mark's space on its colour) at its advance from either end,
+    // the weekday where the date text's placeholder begins, all clipped to the strip less two
+    // pixels at either side. Over a week in every row, holidays and Sundays red, today and the
+    // current row marked, in fixed, proportional and fallback fonts, a large and a bold one,
+    // panes so narrow that the texts are cut, with the kept strips and without.
+    void paintsWhatPlainTextDrawingPaints() {
+        struct Look {
+            const char* name;
+            QString family;  // empty: the view's own
+            int pixels = 0;  // 0: the font's own size
+            bool bold = false;
+        };
+        const std::vector<Look> looks = {
+            {"the view's font", QString()},
+            {"proportional", QStringLiteral("IPAPGothic")},
+            {"Latin digits, Japanese from a fallback", QStringLiteral("DejaVu Sans")},
+            {"large", QString(), 24},
+            {"bold", QStringLiteral("IPAPGothic"), 15, true},
+        };
+        std::vector<CalDate> walk;
+        for (int d = 1; d <= 9; ++d) {
+            walk.push_back(Day(2001, 9, d));  // 2 September 2001 was a Sunday
+        }
+        walk.push_back(Day(1, 1, 1));
+        walk.push_back(Day(999, 12, 31));
+        walk.push_back(Day(9999, 12, 31));
+        const auto holiday = [](const CalDate& d, std::size_t i) { return d.Weekday() == 0 || i % 5 == 3; };
+        const auto reference = [](const CDayCaption& c, int kind, const QColor& mark) {
+            QImage img(c.size(), QImage::Format_RGB32);
+            QPainter p(&img);
+            const QRect all = img.rect();
+            p.fillRect(all, QColor(192, 192, 192));
+            p.fillRect(QRect(0, 0, all.width(), 1), Qt::white);
+            p.fillRect(QRect(0, 0, 1, all.height()), Qt::white);
+            p.fillRect(QRect(0, all.bottom(), all.width(), 1), QColor(64, 64, 64));
+            p.fillRect(QRect(all.right(), 0, 1, all.height()), QColor(64, 64, 64));
+            if (!c.IsShown()) {
+                return img;
+            }
+            p.setFont(c.font());
+            const QFontMetrics fm(c.font());
+            const auto cell = [&](const QRect& r, const QString& text, bool right, const QColor& fg, const QColor& bg) {
+                const int width = fm.horizontalAdvance(text);
+                const int x = right ? r.right() + 1 - width : r.left();
+                const int y = r.top() + (r.height() - fm.height()) / 2;
+                p.save();
+                p.setClipRect(r);
+                p.fillRect(QRect(x, y, width, fm.height()), bg);
+                p.setPen(fg);
+                p.drawText(x, y + fm.ascent(), text);
+                p.restore();
+            };
+            QRect r = all.adjusted(2, 0, -2, 0);
+            const QString& text = c.text();
+            cell(r, QString::fromUtf8(PaneLabel(kind)), true, Qt::black, Qt::white);
+            cell(r, text, false, Qt::black, Qt::white);
+            cell(r, QStringLiteral(" "), false, Qt::black, mark);
+            r.setLeft(r.left() + fm.horizontalAdvance(text.left(text.indexOf(QLatin1Char('(')) + 1)));
+            cell(r, QString::fromUtf8(WeekdayName(c.day().Weekday())), false,
+                 c.day().holiday ? QColor(255, 0, 0) : QColor(0, 0, 255), Qt::white);
+            return img;
+        };
+
+        for (bool kept : {false, true}) {
+            CDayCaption::SetStripCacheEnabled(kept);
+            CMemsView plans;
+            plans.SetKind(KindPlans);
+            plans.show();
+            const QFont viewFont = plans.font();
+            for (const Look& look : looks) {
+                QFont font = viewFont;
+                if (!look.family.isEmpty()) {
+                    font.setFamily(look.family);
+                }
+                if (look.pixels) {
+                    font.setPixelSize(look.pixels);
+                }
+                font.setBold(look.bold);
+                for (int width : {320, 150, 70}) {
+                    for (CMemsView* view : {&plans, m_view.get()}) {
+                        view->setFont(font);
+                        view->resize(width, 301);
+                    }
+                    for (std::size_t i = 0; i + 2 < walk.size(); ++i) {
+                        CalDate days[3] = {walk[i], walk[i + 1], walk[i + 2]};
+                        for (std::size_t k = 0; k < 3; ++k) {
+                            days[k].holiday = holiday(days[k], i + k) ? 1 : 0;
+                        }
+                        const int curRow = static_cast<int>(i % 3);
+                        const int todayRow = static_cast<int>((i + 1) % 4);  // 3: no row
+                        const CalDate today = todayRow < 3 ? days[todayRow] : Day(1999, 1, 1);
+                        for (CMemsView* view : {&plans, m_view.get()}) {
+                            view->ShowDays(curRow, days, today);
+                            for (int row = 0; row < 3; ++row) {
+                                CDayCaption* caption = view->caption(row);
+                                const QColor mark = row == todayRow ? CDayCaption::kTodayColour
+                                                    : row == curRow ? CDayCaption::kCurrentColour
+                                                                    : CDayCaption::kOtherColour;
+                                const QImage shot = caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                                const QString where = QStringLiteral("%1, width %2, %3, kind %4, row %5%6")
+                                                          .arg(QString::fromUtf8(look.name))
+                                                          .arg(width)
+                                                          .arg(caption->text())
+                                                          .arg(view->Kind())
+                                                          .arg(row)
+                                                          .arg(kept ? QStringLiteral(", kept strips") : QString());
+                                QVERIFY2(shot == reference(*caption, view->Kind(), mark), qPrintable(where));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        CDayCaption::SetStripCacheEnabled(true);
     }
 
 private:

@@ -44,6 +44,16 @@ Q_DECLARE_METATYPE(CalDate)
 
 namespace {
 
+// The paint events of one widget itself.
+struct PaintsOf : QObject {
+    explicit PaintsOf(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 // The days of the rows and today, as the calendar would hand them to the views.
 CalDate s_days[3];
 CalDate s_today;
@@ -372,6 +382,54 @@ private slots:
                 m_window->screen()->grabWindow(m_window->winId(), r.x(), r.y(), r.width(), r.height()).toImage();
             const QImage drawn = bar->grab().toImage();
             QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // A page's scroll bar looks on the screen as a plain edit's does, for a page with nothing
+    // to scroll, a long one at its top and one scrolled down; repainting the bar paints
+    // nothing of the page behind it.
+    void scrollBarDrawsLikeAPlainEditsAlone() {
+        QString longText;
+        for (int i = 0; i < 60; ++i) longText += QStringLiteral("line %1\n").arg(i);
+        struct Case {
+            const char* name;
+            QString text;
+            int scrollTo;
+        };
+        const std::vector<Case> cases = {{"short", QStringLiteral("one"), 0},
+                                         {"long, at the top", longText, 0},
+                                         {"long, scrolled", longText, 20}};
+        for (const Case& c : cases) {
+            CPageEdit page;
+            CPlainPageEdit plain;
+            plain.setPalette(page.palette());
+            int y = 0;
+            for (QPlainTextEdit* e : {static_cast<QPlainTextEdit*>(&page), static_cast<QPlainTextEdit*>(&plain)}) {
+                e->setFont(m_plans->font());
+                e->setGeometry(40, 40 + y, 200, 120);
+                e->setPlainText(c.text);
+                e->show();
+                y += 160;
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(&page) && QTest::qWaitForWindowExposed(&plain));
+            page.verticalScrollBar()->setValue(c.scrollTo);
+            plain.verticalScrollBar()->setValue(c.scrollTo);
+            QCoreApplication::processEvents();
+            const auto shown = [](QPlainTextEdit& e) {
+                QScrollBar* bar = e.verticalScrollBar();
+                const QRect r(bar->mapTo(&e, QPoint(0, 0)), bar->size());
+                return e.screen()
+                    ->grabWindow(e.winId(), r.x(), r.y(), r.width(), r.height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+            };
+            QVERIFY2(shown(page) == shown(plain), c.name);
+
+            PaintsOf pagePaints(&page);
+            page.verticalScrollBar()->update();
+            QCoreApplication::processEvents();
+            QCOMPARE(pagePaints.count, 0);
+            QVERIFY2(shown(page) == shown(plain), c.name);
         }
     }
 

@@ -4,7 +4,10 @@
 
 // The vertical scroll bar of a page edit. The edit sets its page step to the number of lines
 // shown, which changes with nearly every page; while there is nothing to scroll the slider
-// fills the groove whatever the page step, so such a change is not repainted.
+// fills the groove whatever the page step, so such a change is not repainted. The bar paints
+// every pixel of its own, the page's background first, so that repainting it (most changes
+// of day do, the pages' lengths differ) does not paint the page and the bar's container
+// behind it as well.
 class CPageScrollBar : public QScrollBar {
     Q_OBJECT
 public:
@@ -12,4 +15,6 @@ public:
 
 protected:
     void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 };

@@ -57,8 +57,7 @@ bool CDiaryApp::ShowHelpOnly() {
         m_bFailed = true;
         return false;
     }
-    m_pHelpOnly->ShowContents();
-    m_pHelpOnly->show();
+    m_pHelpOnly->Open();
     return true;
 }
 

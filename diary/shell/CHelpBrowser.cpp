@@ -53,7 +53,14 @@ void CHelpBrowser::ShowTopic(const QString& id) {
 void CHelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
     const QString topic = TopicOf(name);
     if (m_pHelp == nullptr || topic.isEmpty() || m_pHelp->Find(topic.toStdString()) == nullptr) return;
+    // The first page of a browser already shown comes with the scroll bar in place: a page taller
+    // than the view, as the contents are, is then laid out once, at the width it is shown at, not
+    // at the whole width, again when the scroll bar shows, and a third time as that settles. A
+    // page that fits is laid out again without the scroll bar, as it would be anyway.
+    const bool first = isVisible() && source().isEmpty() && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+    if (first) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QTextBrowser::doSetSource(QUrl(topic), type);
+    if (first) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 QVariant CHelpBrowser::loadResource(int type, const QUrl& name) {

@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,6 +194,39 @@ void CHelpWnd::FillContentsTree() {
         parents.push_back(item);
     }
     m_pTree->expandAll();
+}
+
+void CHelpWnd::Open() {
+    // A window not shown yet is mapped first: the window manager frames it while the page is
+    // laid out, and the page is in place before the first paint, which comes from the event loop.
+    if (!isVisible()) show();
+    ShowContents();
+}
+
+void CHelpWnd::Activate() {
+    // Asked for before the window is mapped, the activation is made when the window manager has
+    // mapped it, with a round trip to the display server in front of the first paint. After that
+    // paint it costs nothing seen; a window manager that focuses new windows has done so by then.
+    if (!m_bPainted) {
+        m_bActivateWhenPainted = true;
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+void CHelpWnd::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    m_bPainted = true;
+    // Queued: this paint is the start of the window's, which its children's paints follow.
+    if (std::exchange(m_bActivateWhenPainted, false))
+        QMetaObject::invokeMethod(this, &CHelpWnd::Activate, Qt::QueuedConnection);
+}
+
+void CHelpWnd::hideEvent(QHideEvent* event) {
+    // A window minimised (hidden by the window system) is not mapped anew by its activation.
+    if (!event->spontaneous()) m_bPainted = false;
+    QWidget::hideEvent(event);
 }
 
 void CHelpWnd::ShowContents() {

@@ -30,12 +30,21 @@ public:
     bool FromResources() const { return m_bFromResources; }
     QString LoadNote() const;
 
+    // Shows the window at its contents page.
+    void Open();
+    // Raises the window and gives it the focus, at once when it has been painted since it was
+    // shown, otherwise just after that first paint.
+    void Activate();
     void ShowContents();
     void ShowTopic(const QString& id);
     CHelpBrowser* Browser() const { return m_pBrowser; }
     const HelpFile& Help() const { return m_help; }
 
     static QString ResourceDir();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void createActions();
@@ -48,6 +57,8 @@ private:
 
     HelpFile m_help;
     bool m_bFromResources = false;
+    bool m_bPainted = false;  // since the window was last shown
+    bool m_bActivateWhenPainted = false;
     CHelpBrowser* m_pBrowser = nullptr;
     QTreeWidget* m_pTree = nullptr;
     QLabel* m_pNote = nullptr;

@@ -523,7 +523,6 @@ void CMainFrame::OnHelpFinder() {
         }
         m_pHelpWnd = wnd.release();  // owned by the frame from now on
     }
-    m_pHelpWnd->ShowContents();
     if (!m_pHelpWnd->isVisible()) {
         // Placed by the program, not the window manager, so that it is whole on this window's
         // screen; its frame is taken to be as wide as this window's.
@@ -537,9 +536,8 @@ void CMainFrame::OnHelpFinder() {
         m_pHelpWnd->resize(QSize(r.cx, r.cy).shrunkBy(margins));
         m_pHelpWnd->move(r.x, r.y);
     }
-    m_pHelpWnd->show();
-    m_pHelpWnd->raise();
-    m_pHelpWnd->activateWindow();
+    m_pHelpWnd->Open();
+    m_pHelpWnd->Activate();
 }
 
 Placement CMainFrame::CurrentPlacement() const {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolButton>
@@ -83,6 +84,60 @@ private slots:
         m_frame->CommandAction(ID_HOLIDAY_OR_HELP)->trigger();
         QVERIFY(help->isVisible());
         QCOMPARE(g_pageDates[1].holiday, 0);
+    }
+
+    // The window's first paint already shows the contents page with its scroll bar: the page is
+    // put in after the window is shown, but before the event loop paints it.
+    void theFirstPaintShowsTheContents() {
+        QVERIFY(Start());
+        struct FirstPagePaint : QObject {
+            int paints = 0;
+            QString topic;
+            bool scrollBar = false;
+            bool eventFilter(QObject* object, QEvent* event) override {
+                const auto* browser = qobject_cast<const CHelpBrowser*>(object->parent());
+                if (event->type() == QEvent::Paint && browser != nullptr && object == browser->viewport() &&
+                    paints++ == 0) {
+                    topic = browser->CurrentTopic();
+                    scrollBar = browser->verticalScrollBar()->isVisible();
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        KeyToFocus(Qt::Key_F11);
+        CHelpWnd* help = m_frame->HelpWnd();
+        QVERIFY(help);
+        QTRY_VERIFY(watch.paints > 0);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.topic, QStringLiteral("contents"));
+        QVERIFY(watch.scrollBar);
+    }
+
+    // A first page shown in an open window is laid out at the width of the view it ends in: with
+    // the scroll bar when it is taller than the view, across the whole view when it fits.
+    void theFirstPageTakesTheWidthItIsShownAt() {
+        QTemporaryDir dir;
+        WriteFile(dir.path() + QStringLiteral("/VIDEVUVA.HLP"), "VIDEVUVA HELP 1\n@topic contents 目次\n<p>短いページ</p>\n");
+        WriteFile(dir.path() + QStringLiteral("/VIDEVUVA.CNT"), "VIDEVUVA CONTENTS 1\n1 contents 目次\n");
+        const struct {
+            QString dir;
+            bool scrollBar;
+        } cases[] = {{dir.path(), false}, {QCoreApplication::applicationDirPath(), true}};
+        for (const auto& c : cases) {
+            CHelpWnd help;
+            QString error;
+            QVERIFY2(help.LoadHelp(c.dir, &error), qPrintable(error));
+            QVERIFY(!help.FromResources());
+            help.resize(760, 560);
+            help.Open();
+            QVERIFY(QTest::qWaitForWindowExposed(&help));
+            CHelpBrowser* browser = help.Browser();
+            QCOMPARE(browser->CurrentTopic(), QStringLiteral("contents"));
+            QCOMPARE(browser->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+            QCOMPARE(browser->verticalScrollBar()->isVisible(), c.scrollBar);
+            QCOMPARE(browser->document()->pageSize().width(), qreal(browser->viewport()->width()));
+        }
     }
 
     // A screen reader finds the help as a window named by its title, with its contents and

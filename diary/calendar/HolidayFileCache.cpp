@@ -27,7 +27,13 @@ IoStatus HolidayFileCache::Read(const std::string& path, std::string* text) {
                                   : marked.code == ENOENT && status.code == ENOENT;
     if (keep) {
         if (m_files.size() == kMaxFiles) m_files.erase(m_files.begin());
-        m_files.push_back({path, mark, status.ok() ? *text : std::string(), status.ok() ? std::nullopt : std::optional(status)});
+        File file{path, mark};
+        if (status.ok()) {
+            file.text = *text;
+        } else {
+            file.missing = status;
+        }
+        m_files.push_back(std::move(file));
     }
     return status;
 }

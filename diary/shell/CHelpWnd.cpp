@@ -54,6 +54,7 @@ CHelpWnd::CHelpWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_pBrowser = new CHelpBrowser(this);
     m_pBrowser->document()->setDefaultFont(DiaryPGothicFont(10));
     m_pBrowser->setAccessibleName(QStringLiteral("本文"));
+    m_pBrowser->viewport()->installEventFilter(this);  // the page's paints, for Activate
     connect(m_pBrowser, &QTextBrowser::sourceChanged, this, &CHelpWnd::OnSourceChanged);
     connect(m_pBrowser, &QTextBrowser::backwardAvailable, m_pBack, &QAction::setEnabled);
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QAction::setEnabled);
@@ -204,9 +205,9 @@ void CHelpWnd::Open() {
 }
 
 void CHelpWnd::Activate() {
-    // Asked for before the window is mapped, the activation is made when the window manager has
-    // mapped it, with a round trip to the display server in front of the first paint. After that
-    // paint it costs nothing seen; a window manager that focuses new windows has done so by then.
+    // Asked for before the window is mapped, an activation waits for the mapping and then for a
+    // round trip to the display server, in front of the first paint. After the paint it is not
+    // seen; a window manager that focuses new windows has done so by then anyway.
     if (!m_bPainted) {
         m_bActivateWhenPainted = true;
         return;
@@ -215,12 +216,14 @@ void CHelpWnd::Activate() {
     activateWindow();
 }
 
-void CHelpWnd::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    m_bPainted = true;
-    // Queued: this paint is the start of the window's, which its children's paints follow.
-    if (std::exchange(m_bActivateWhenPainted, false))
-        QMetaObject::invokeMethod(this, &CHelpWnd::Activate, Qt::QueuedConnection);
+bool CHelpWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == m_pBrowser->viewport()) {
+        m_bPainted = true;
+        // Queued: the rest of the window's paint and its way to the screen come first.
+        if (std::exchange(m_bActivateWhenPainted, false))
+            QMetaObject::invokeMethod(this, &CHelpWnd::Activate, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CHelpWnd::hideEvent(QHideEvent* event) {

@@ -32,8 +32,8 @@ public:
 
     // Shows the window at its contents page.
     void Open();
-    // Raises the window and gives it the focus, at once when it has been painted since it was
-    // shown, otherwise just after that first paint.
+    // Raises the window and gives it the focus, at once when its page has been painted since it
+    // was shown, otherwise just after that first paint.
     void Activate();
     void ShowContents();
     void ShowTopic(const QString& id);
@@ -43,7 +43,7 @@ public:
     static QString ResourceDir();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -57,7 +57,7 @@ private:
 
     HelpFile m_help;
     bool m_bFromResources = false;
-    bool m_bPainted = false;  // since the window was last shown
+    bool m_bPainted = false;  // the page, since the window was last shown
     bool m_bActivateWhenPainted = false;
     CHelpBrowser* m_pBrowser = nullptr;
     QTreeWidget* m_pTree = nullptr;

@@ -34,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -42,6 +44,8 @@ namespace {
 constexpr const char* kToday = "1995-01-01";
 // Appears in about one plans page in nine, now and then twice in one.
 constexpr const char* kText = "歯医者";
+// Steps not counted: the first builds the search's index.
+constexpr int kWarmUpSteps = 10;
 
 using Clock = std::chrono::steady_clock;
 
@@ -122,6 +126,23 @@ private:
     bool m_bShown = false;
 };
 
+// How many hits F6 can step through from the folder's first day. F6 past the last one opens
+// the box saying the search has ended, which waits for a click: the bench must stop before it.
+std::size_t CountHits(const std::string& text) {
+    std::size_t hits = 0;
+    std::string page;
+    for (const std::string& path : PagePaths()) {
+        std::ifstream in(path, std::ios::binary);
+        page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string_view searched = std::string_view(page).substr(0, page.find('\0'));
+        for (std::size_t at = searched.find(text); at != std::string_view::npos;
+             at = searched.find(text, at + text.size())) {
+            ++hits;
+        }
+    }
+    return hits;
+}
+
 // One F6 through the window, until its repaint is done; where it ended. Not inlined, nor is the
 // floor's Repaint, so that a profiler can collect each side alone (callgrind --toggle-collect).
 [[gnu::noinline]] Hit WindowStep(CMainFrame& frame) {
@@ -178,6 +199,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!EnterGeneratedFolder(dir) || !InstallTodayOverride(kToday) || !ReadDataFolder()) return 1;
+    const std::size_t hits = CountHits(text);
+    if (hits < static_cast<std::size_t>(kWarmUpSteps) + static_cast<std::size_t>(rounds) * steps) {
+        std::fprintf(stderr, "\"%s\" occurs %zu times: at most %zu rounds of %d steps\n", textUtf8.c_str(), hits,
+                     hits < kWarmUpSteps ? 0 : (hits - kWarmUpSteps) / steps, steps);
+        return 2;
+    }
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
 
     int rc = 0;
@@ -228,7 +255,7 @@ int main(int argc, char** argv) {
         };
 
         double w = 0, f = 0;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < kWarmUpSteps; ++i)
             if (!step(&w, &f)) return 1;
         sameDay = 0;
         PaintCounter windowPaints(frame.get());

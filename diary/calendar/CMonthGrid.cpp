@@ -150,20 +150,24 @@ bool CMonthGrid::Touches(const DayCell& cell, const QRegion& dirty) {
 }
 
 QRect CMonthGrid::TextReach(const DayCell& cell) {
-    const QString text = QString::fromStdString(cell.text);
-    auto it = m_textWidths.constFind(text);
-    if (it == m_textWidths.constEnd()) it = m_textWidths.insert(text, fontMetrics().horizontalAdvance(text));
+    auto it = m_textWidths.find(cell.text);
+    if (it == m_textWidths.end())
+        it = m_textWidths.emplace(cell.text, fontMetrics().horizontalAdvance(QString::fromStdString(cell.text))).first;
+    if (m_nTextHeight < 0) m_nTextHeight = fontMetrics().height();
     // The text centred in its rectangle, one line high, with a margin for the rounding of its
     // place and the glyphs' overhang.
     constexpr int kMargin = 2;
     const QRect r = ToQRect(cell.textRect);
-    const int width = *it + 2 * kMargin;
-    const int height = fontMetrics().height() + 2 * kMargin;
+    const int width = it->second + 2 * kMargin;
+    const int height = m_nTextHeight + 2 * kMargin;
     return QRect(r.left() + (r.width() - width) / 2, r.top() + (r.height() - height) / 2, width, height);
 }
 
 void CMonthGrid::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) m_textWidths.clear();
+    if (event->type() == QEvent::FontChange) {
+        m_textWidths.clear();
+        m_nTextHeight = -1;
+    }
     QWidget::changeEvent(event);
 }
 

@@ -2,9 +2,10 @@
 
 #include "common/platform/qt/KeptTextLines.h"
 
-#include <QHash>
-#include <QString>
 #include <QWidget>
+
+#include <string>
+#include <unordered_map>
 
 class CalendarModel;
 struct DayCell;
@@ -58,6 +59,9 @@ private:
 
     CalendarModel& m_model;
     int m_nIndex;
-    QHash<QString, int> m_textWidths;  // of the grid's font, measured once
+    // Of the grid's font, measured once: each text's width (by its UTF-8 form, as the layout
+    // holds it) and the line height.
+    std::unordered_map<std::string, int> m_textWidths;
+    int m_nTextHeight = -1;
     KeptTextLines m_texts;             // the cells' texts, shaped once
 };

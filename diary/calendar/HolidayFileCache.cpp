@@ -1,13 +1,19 @@
 #include "diary/calendar/HolidayFileCache.h"
 
 #include <algorithm>
+#include <cerrno>
 
 IoStatus HolidayFileCache::Read(const std::string& path, std::string* text) {
     auto kept = std::find_if(m_files.begin(), m_files.end(), [&](const File& f) { return f.path == path; });
     FileChangeMark mark;
-    const bool marked = GetFileChangeMark(path, &mark).ok();
+    const IoStatus marked = GetFileChangeMark(path, &mark);
     if (kept != m_files.end()) {
-        if (marked && kept->mark == mark) {
+        // Most months have no file: one that was missing and still is is not opened again.
+        if (kept->missing.has_value() ? marked.code == ENOENT : (marked.ok() && kept->mark == mark)) {
+            if (kept->missing.has_value()) {
+                text->clear();
+                return *kept->missing;
+            }
             *text = kept->text;
             return IoStatus::Success();
         }
@@ -17,9 +23,17 @@ IoStatus HolidayFileCache::Read(const std::string& path, std::string* text) {
     const long long before = m_now();
     ++m_nFileReads;
     const IoStatus status = ReadWholeFile(path, text);
-    if (status.ok() && marked && text->size() <= kMaxBytes && before - mark.changeNs > kSettledNs) {
+    const bool keep = status.ok() ? marked.ok() && text->size() <= kMaxBytes && before - mark.changeNs > kSettledNs
+                                  : marked.code == ENOENT && status.code == ENOENT;
+    if (keep) {
         if (m_files.size() == kMaxFiles) m_files.erase(m_files.begin());
-        m_files.push_back({path, mark, *text});
+        File file{path, mark};
+        if (status.ok()) {
+            file.text = *text;
+        } else {
+            file.missing = status;
+        }
+        m_files.push_back(std::move(file));
     }
     return status;
 }

@@ -4,6 +4,7 @@
 #include "common/platform/IoStatus.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ private:
         std::string path;
         FileChangeMark mark;
         std::string text;
+        std::optional<IoStatus> missing;  // the failed read of a file that was not there
     };
     static constexpr std::size_t kMaxFiles = 8;
     static constexpr std::size_t kMaxBytes = 4096;   // a holiday file holds at most 31 lines

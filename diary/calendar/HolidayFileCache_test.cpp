@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 // A clock ten seconds on: every file read counts as settled since its last change.
@@ -77,8 +79,19 @@ TEST_F(HolidayFileCacheTest, AMissingFileFailsAsItsReadAndIsLookedForAgain) {
     EXPECT_EQ(status.code, ENOENT);
     EXPECT_EQ(status.code, expected.code);
     EXPECT_EQ(status.step, expected.step);
+    // Not opened again while it is still missing; seen as soon as it is there.
+    text = "left";
+    const IoStatus again = files.Read(Path(), &text);
+    EXPECT_EQ(again.code, ENOENT);
+    EXPECT_EQ(again.step, expected.step);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(files.FileReads(), 1u);
     TestDir::WriteBytes(Path(), "04\r\n");
     EXPECT_EQ(Read(files), "04\r\n");
+    EXPECT_EQ(files.FileReads(), 2u);
+    // And missing again once removed.
+    ASSERT_EQ(::unlink(Path().c_str()), 0);
+    EXPECT_EQ(files.Read(Path(), &text).code, ENOENT);
 }
 
 TEST_F(HolidayFileCacheTest, ALargeFileIsNotKept) {

@@ -124,6 +124,8 @@ void DataTreeWatch::WatchShown(const std::vector<std::string>& monthFolders) {
     for (const std::string& month : monthFolders) {
         for (const std::string& folder : {month, month.substr(0, 4), std::string(".")}) {
             m_shown.insert(folder);
+            // A watched folder is there: its removal ends its watch.
+            if (IsWatched(folder)) break;
             if (IsFolder(folder)) {
                 AddWatch(folder, true);
                 break;

@@ -43,9 +43,14 @@ private slots:
     // ones too small for the text (cut off there), with an opaque background and without,
     // for the diary's faces at several sizes, the first time and from the kept line.
     void drawsWhatDrawTextDraws() {
-        const QStringList texts = {QStringLiteral("1"), QStringLiteral("17"), QStringLiteral("31"),
-                                   QStringLiteral("日"), QStringLiteral("日 月 火 水 木 金 土"),
-                                   QStringLiteral("2001年 3月"), QStringLiteral("Sep 1752 "), QStringLiteral("W")};
+        const QStringList texts = {QStringLiteral("1"),
+                                   QStringLiteral("17"),
+                                   QStringLiteral("31"),
+                                   QStringLiteral("日"),
+                                   QStringLiteral("日 月 火 水 木 金 土"),
+                                   QStringLiteral("2001年 3月"),
+                                   QStringLiteral("Sep 1752 "),
+                                   QStringLiteral("W")};
         const std::vector<QRect> rects = {QRect(3, 2, 18, 13), QRect(10, 5, 17, 14), QRect(0, 0, 64, 20),
                                           QRect(20, 10, 5, 6), QRect(7, 21, 40, 19)};
         const std::vector<Look> looks = {{"black, opaque on white", Qt::black, true, Qt::white},
@@ -69,15 +74,16 @@ private slots:
                         for (const Look& look : looks) {
                             const QImage expected = Drawn(fonts[f], look, rect, text, drawText);
                             const QImage got = Drawn(fonts[f], look, rect, text, drawKept);
-                            QVERIFY2(got == expected, qPrintable(QStringLiteral("pass %1, font %2, \"%3\" in %4,%5 %6x%7, %8")
-                                                                     .arg(pass)
-                                                                     .arg(f)
-                                                                     .arg(text)
-                                                                     .arg(rect.x())
-                                                                     .arg(rect.y())
-                                                                     .arg(rect.width())
-                                                                     .arg(rect.height())
-                                                                     .arg(QString::fromUtf8(look.name))));
+                            QVERIFY2(got == expected,
+                                     qPrintable(QStringLiteral("pass %1, font %2, \"%3\" in %4,%5 %6x%7, %8")
+                                                    .arg(pass)
+                                                    .arg(f)
+                                                    .arg(text)
+                                                    .arg(rect.x())
+                                                    .arg(rect.y())
+                                                    .arg(rect.width())
+                                                    .arg(rect.height())
+                                                    .arg(QString::fromUtf8(look.name))));
                         }
                     }
                 }

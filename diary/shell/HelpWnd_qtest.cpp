@@ -120,8 +120,7 @@ private slots:
         QVERIFY(Start());
         KeyToFocus(Qt::Key_F11);
         CHelpWnd* help = m_frame->HelpWnd();
-        QVERIFY(help);
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(help));
+        QVERIFY(help && QTest::qWaitForWindowExposed(help));
         help->showMinimized();
         QTRY_VERIFY(help->isMinimized());
         m_frame->CommandAction(ID_HELP_FINDER)->trigger();

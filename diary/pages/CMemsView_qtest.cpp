@@ -8,6 +8,7 @@
 #include "diary/pages/CDayCaption.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
+#include "diary/pages/CPageScrollBar.h"
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PageText.h"
 #include "diary/pages/PaneKind.h"
@@ -396,9 +397,14 @@ private slots:
             QString text;
             int scrollTo;
         };
+        // The second time round, each bar's picture is the one kept from the first.
         const std::vector<Case> cases = {{"short", QStringLiteral("one"), 0},
                                          {"long, at the top", longText, 0},
-                                         {"long, scrolled", longText, 20}};
+                                         {"long, scrolled", longText, 20},
+                                         {"short again", QStringLiteral("two"), 0},
+                                         {"long, at the top again", longText, 0},
+                                         {"long, scrolled again", longText, 20}};
+        const long copiesBefore = CPageScrollBar::BarCopies();
         for (const Case& c : cases) {
             CPageEdit page;
             CPlainPageEdit plain;
@@ -431,6 +437,8 @@ private slots:
             QCOMPARE(pagePaints.count, 0);
             QVERIFY2(shown(page) == shown(plain), c.name);
         }
+        QVERIFY2(CPageScrollBar::BarCopies() - copiesBefore >= 6,
+                 qPrintable(QString::number(CPageScrollBar::BarCopies() - copiesBefore)));
     }
 
     // A page draws its text exactly as a plain text edit does: when it is shown, and after

@@ -12,6 +12,13 @@ class CPageScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit CPageScrollBar(QWidget* parent = nullptr);
+    ~CPageScrollBar() override;
+
+    // Whether the bars keep the pictures they painted while the pointer was away, to copy for
+    // the same state (on by default; off, every paint asks the style).
+    static void SetKeptBarsEnabled(bool bEnabled);
+    // The paints that copied a kept picture, since the start.
+    static long BarCopies();
 
 protected:
     void sliderChange(SliderChange change) override;

@@ -56,3 +56,10 @@ IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& re
     *copiesLeft = others;
     return IoStatus::Success();
 }
+
+bool HoldsConflictCopy(const std::vector<DirEntry>& entries) {
+    std::string original;
+    return std::any_of(entries.begin(), entries.end(), [&](const DirEntry& entry) {
+        return entry.isFile && ConflictCopyOriginal(entry.name, &original);
+    });
+}

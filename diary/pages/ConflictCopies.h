@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/platform/FileSystem.h"
 #include "common/platform/IoStatus.h"
 
 #include <string>
+#include <vector>
 
 // Takes the sync tools' conflict copies of the data file `relPath` ("2001/02/05.pla" or a
 // month's holidays "2001/02.hol") that lie beside it into that file: the lines of each copy
@@ -15,3 +17,6 @@
 // afterwards: one of another file, or one that could not be taken (true after a failure).
 [[nodiscard]] IoStatus TakeConflictCopies(const std::string& dataFolder, const std::string& relPath, int* taken,
                                           bool* copiesLeft = nullptr);
+
+// Whether a folder's listing holds a sync tool's conflict copy of any data file.
+bool HoldsConflictCopy(const std::vector<DirEntry>& entries);

@@ -38,6 +38,22 @@ TEST(SyncToolNames, ConflictCopiesOfTheThreeTools) {
 
 // The sync tools' own files are none of the data tree's names: no page, no day of the index,
 // nothing that import or export copies.
+TEST(SyncToolNames, AListingHoldsAConflictCopyOnlyAsAFile) {
+    const auto entry = [](const char* name, bool isFile) {
+        DirEntry e;
+        e.name = name;
+        e.isFile = isFile;
+        e.isFolder = !isFile;
+        return e;
+    };
+    EXPECT_FALSE(HoldsConflictCopy({}));
+    EXPECT_FALSE(HoldsConflictCopy({entry("24.pla", true), entry("25.dia", true), entry(".stfolder", false)}));
+    EXPECT_TRUE(
+        HoldsConflictCopy({entry("24.pla", true), entry("24.sync-conflict-20261220-151251-UHNOKFY.pla", true)}));
+    EXPECT_TRUE(HoldsConflictCopy({entry("12 (conflicted copy 2026-12-20 151251).hol", true)}));
+    EXPECT_FALSE(HoldsConflictCopy({entry("24.sync-conflict-20261220-151251-UHNOKFY.pla", false)}));
+}
+
 TEST(SyncToolNames, ToolFilesAreNeverPages) {
     for (const char* name : {".stfolder", ".stversions", ".stignore", ".syncthing.24.pla.tmp", "~syncthing~24.pla.tmp",
                              ".~lock.24.pla#"}) {

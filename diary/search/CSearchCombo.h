@@ -36,6 +36,9 @@ public:
     // the window that has the focus. Consumes nothing.
     void PreTranslateMessage(QObject* watched, QEvent* event);
 
+    // The index of days, whose walk of the tree may tell others what it listed.
+    SearchIndex& index() { return m_index; }
+
     // The current search text as code page 932 bytes.
     std::string TextBytes() const;
 

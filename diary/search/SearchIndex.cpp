@@ -24,6 +24,8 @@ void SearchIndex::BuildIndex(int nLevel, const std::string& strPath) {
     std::vector<DirEntry>& entries = m_entries[nLevel];
     // A folder that cannot be listed gives no keys.
     if (!ListDirectory(strPath.empty() ? std::string(".") : strPath, &entries).ok()) return;
+    // Before the loop shortens the day files' names.
+    if (nLevel > 0 && m_folderListed) m_folderListed(strPath, entries);
     for (DirEntry& entry : entries) {
         if (!DataTreeNames::IsWantedEntry(nLevel, entry) || !DataTreeNames::IsDateName(nLevel, &entry.name)) continue;
         std::string path = strPath.empty() ? entry.name : strPath + '/' + entry.name;

@@ -4,6 +4,7 @@
 #include "common/platform/FileSystem.h"
 #include "diary/search/SearchRequest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ public:
     // 1 when found. Files that cannot be read are passed over.
     int SearchDay(int nItem, SearchRequest* req);
 
+    // Told of each year and month folder the walk lists ("yyyy", "yyyy/mm") with all its
+    // entries as listed, for whoever wants to know what those folders hold (a sync tool's
+    // conflict copies) without listing them again.
+    using FolderListed = std::function<void(const std::string& folder, const std::vector<DirEntry>& entries)>;
+    void SetFolderListed(FolderListed listed) { m_folderListed = std::move(listed); }
+
     static constexpr std::size_t kReadAheadFiles = 64;
     // Tests: opens files ahead from each search's first file on, whether the disk waits or not.
     void SetReadAheadAlways(bool on) { m_bAlwaysAhead = on; }
@@ -67,4 +74,5 @@ private:
     int m_nAheadItem = 0;                // the next file to open ahead: its day's index position
     int m_nAheadKind = 0;                // and its page kind
     bool m_bAlwaysAhead = false;
+    FolderListed m_folderListed;
 };

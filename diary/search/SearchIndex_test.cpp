@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,30 @@ TEST_F(SearchIndexTest, IndexHoldsEachDayWithFilesOnceInDateOrder) {
     EXPECT_EQ(m_index.Keys(), expected);
     EXPECT_EQ(m_index.IndexCount(), 7);
     EXPECT_EQ(g_bIndexStale, 0);
+}
+
+// The walk tells each year and month folder it lists, with every entry as listed (names it
+// does not index and full day file names), and not the data folder itself.
+TEST_F(SearchIndexTest, TheWalkTellsEachFolderItListed) {
+    Put("2001/02/05.pla", "a");
+    Put("2001/02/05.sync-conflict-20010205-120000-ABCDEFG.pla", "b");
+    Put("2001/02.hol", "04\r\n");
+    Put("2001/03/01.dia", "c");
+    Folder("2002/07");
+    std::map<std::string, std::vector<std::string>> told;
+    m_index.SetFolderListed([&](const std::string& folder, const std::vector<DirEntry>& entries) {
+        std::vector<std::string>& names = told[folder];
+        for (const DirEntry& entry : entries) names.push_back(entry.name);
+        std::sort(names.begin(), names.end());
+    });
+    m_index.Rebuild();
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"2001", {"02", "02.hol", "03"}},
+        {"2001/02", {"05.pla", "05.sync-conflict-20010205-120000-ABCDEFG.pla"}},
+        {"2001/03", {"01.dia"}},
+        {"2002", {"07"}},
+        {"2002/07", {}}};
+    EXPECT_EQ(told, expected);
 }
 
 // 03/01 and 03/31 have a file that is not a page; 03/12 has none.

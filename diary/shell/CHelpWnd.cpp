@@ -212,6 +212,8 @@ void CHelpWnd::Activate() {
         m_bActivateWhenPainted = true;
         return;
     }
+    // A minimised window is not mapped, and an activation waits for the mapping: restored first.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
     activateWindow();
 }

@@ -15,6 +15,7 @@
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/pages/CPageJournal.h"
+#include "diary/pages/ConflictCopies.h"
 #include "diary/pages/DayChange.h"
 #include "diary/pages/PaneKind.h"
 #include "diary/search/CSearchCombo.h"
@@ -674,6 +675,17 @@ void CMainFrame::OnFocusChanged(QWidget* old, QWidget* now) {
 void CMainFrame::AfterFirstPaint() {
     setWindowIcon(CDiaryResources::ProgramIcon());
     m_pWatcher->Start();
+    // The index's walk lists every folder of the tree: one without a conflict copy need not be
+    // listed again at a change of day. The walk runs on this thread and adds no watch, so a
+    // folder watched when it is told of was watched while it was listed, and a copy arriving
+    // since is reported as a change in it.
+    if (m_wndSearchCombo) {
+        DataTreeWatch& watch = m_pWatcher->watch();
+        m_wndSearchCombo->index().SetFolderListed(
+            [&watch](const std::string& folder, const std::vector<DirEntry>& entries) {
+                if (!HoldsConflictCopy(entries)) watch.NoteWithoutConflictCopies(folder);
+            });
+    }
     OnClipboardChanged();
     m_bStartupDone = true;
 }

@@ -114,6 +114,20 @@ private slots:
         QVERIFY(watch.scrollBar);
     }
 
+    // F11 with the help minimised brings it back (under X its activation alone would wait for a
+    // mapping that never comes).
+    void f11RestoresTheMinimisedHelp() {
+        QVERIFY(Start());
+        KeyToFocus(Qt::Key_F11);
+        CHelpWnd* help = m_frame->HelpWnd();
+        QVERIFY(help && QTest::qWaitForWindowExposed(help));
+        help->showMinimized();
+        QTRY_VERIFY(help->isMinimized());
+        m_frame->CommandAction(ID_HELP_FINDER)->trigger();
+        QVERIFY(!help->isMinimized());
+        QVERIFY(help->isVisible());
+    }
+
     // A first page shown in an open window is laid out at the width of the view it ends in: with
     // the scroll bar when it is taller than the view, across the whole view when it fits.
     void theFirstPageTakesTheWidthItIsShownAt() {

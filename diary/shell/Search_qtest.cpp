@@ -4,6 +4,7 @@
 #include "common/platform/Cp932.h"
 #include "diary/calendar/CCalsView.h"
 #include "diary/calendar/CalendarModel.h"
+#include "diary/pages/CDataTreeWatcher.h"
 #include "diary/pages/CMemsView.h"
 #include "diary/pages/CPageEdit.h"
 #include "diary/search/CSearchCombo.h"
@@ -113,6 +114,38 @@ private slots:
         QVERIFY(m_frame->GoToDate(&other, nullptr));
         QCOMPARE(DateText(g_selDate), QStringLiteral("2000-01-02"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g_pPageEdit[1]));
+    }
+
+    // The search's walk of the tree tells the watch which folders hold no sync tool's conflict
+    // copy, so that showing their days does not list them again; a copy in a folder at the
+    // walk, and one that lands in a folder after it, are still taken in when their day shows.
+    void theSearchWalkSparesListingsAndMissesNoCopy() {
+        WritePage(*m_env, QStringLiteral("2001/05/10.pla"), QStringLiteral("cat"));
+        WritePage(*m_env, QStringLiteral("2001/06/10.pla"), QStringLiteral("cat"));
+        WritePage(*m_env, QStringLiteral("2001/06/10.sync-conflict-20010610-101010-ABCDEFG.pla"),
+                  QStringLiteral("cat\r\nfrom the copy"));
+        WritePage(*m_env, QStringLiteral("2001/07/10.pla"), QStringLiteral("cat"));
+        QVERIFY(Start());
+        auto* watcher = m_frame->findChild<CDataTreeWatcher*>();
+        QVERIFY(watcher);
+        const DataTreeWatch& watch = watcher->watch();
+        QTRY_VERIFY(watch.IsWatched("2001/07"));
+        TypeSearch(QStringLiteral("cat"));
+        PressKeys({QStringLiteral("F6")});
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-05-10"));
+        QVERIFY(watch.IsWithoutConflictCopies("2001/07"));  // never shown
+        QVERIFY(!watch.IsWithoutConflictCopies("2001/06"));
+
+        const QString landed = QStringLiteral("2001/07/10.sync-conflict-20010710-101010-ABCDEFG.pla");
+        WritePage(*m_env, landed, QStringLiteral("cat\r\nlanded later"));
+        QTRY_VERIFY(!watch.IsWithoutConflictCopies("2001/07"));
+        PressKeys({QStringLiteral("F6")});
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-06-10"));
+        QVERIFY(g_pPageEdit[1]->toPlainText().contains(QStringLiteral("from the copy")));
+        PressKeys({QStringLiteral("F6")});
+        QCOMPARE(DateText(g_selDate), QStringLiteral("2001-07-10"));
+        QVERIFY(g_pPageEdit[1]->toPlainText().contains(QStringLiteral("landed later")));
+        QVERIFY(!QFile::exists(m_env->data(landed)));
     }
 
     void goToDateRefusesAnInvalidDate() {

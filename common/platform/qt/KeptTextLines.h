@@ -20,7 +20,6 @@ class QRect;
 class KeptTextLines {
 public:
     void DrawCentred(QPainter& painter, const QRect& rect, const QString& text);
-    void Clear() { m_lines.clear(); }
     // The texts shaped since the lines were made, for tests.
     long Shaped() const { return m_nShaped; }
     // Lays `layout`'s text out as drawText lays out a line that is not wrapped: one line, left

@@ -9,11 +9,11 @@ IoStatus HolidayFileCache::Read(const std::string& path, std::string* text) {
     const IoStatus marked = GetFileChangeMark(path, &mark);
     if (kept != m_files.end()) {
         // Most months have no file: one that was missing and still is is not opened again.
-        if (kept->missing.has_value() ? marked.code == ENOENT : (marked.ok() && kept->mark == mark)) {
-            if (kept->missing.has_value()) {
-                text->clear();
-                return *kept->missing;
-            }
+        if (kept->missing.has_value() && marked.code == ENOENT) {
+            text->clear();
+            return *kept->missing;
+        }
+        if (!kept->missing.has_value() && marked.ok() && kept->mark == mark) {
             *text = kept->text;
             return IoStatus::Success();
         }

@@ -1,6 +1,7 @@
 #include "diary/pages/CDayCaption.h"
 
 #include "common/platform/qt/KeptPixmaps.h"
+#include "common/platform/qt/KeptTextLines.h"
 #include "diary/calendar/AccessibleDay.h"
 #include "diary/calendar/CalDate.h"
 #include "diary/pages/DayCaptionText.h"
@@ -14,10 +15,8 @@
 #include <QPixmap>
 #include <QRect>
 #include <QTextLayout>
-#include <QTextOption>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -56,16 +55,8 @@ constexpr qsizetype kMaxCachedTexts = 512;
 
 ShapedText Shape(const QFont& font, const QString& text, int prefixChars) {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);  // a label ends in a space
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(std::numeric_limits<qreal>::max());
+    QTextLine line = KeptTextLines::LayOutLine(layout);  // trailing spaces count: a label ends in one
     line.setPosition(QPointF(0, -line.ascent()));
-    layout.endLayout();
     ShapedText shaped;
     shaped.width = qRound(line.naturalTextWidth());
     shaped.prefixChars = prefixChars;

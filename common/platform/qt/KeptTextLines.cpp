@@ -16,22 +16,26 @@ const QTextLayout& KeptTextLines::Line(const QString& text, const QFont& font, c
     auto it = m_lines.constFind(text);
     if (it != m_lines.constEnd()) return **it;
     ++m_nShaped;
-    // As drawText lays out a line that is not wrapped: left aligned in a line wide enough for
-    // anything, trailing spaces counted.
     auto layout = std::make_shared<QTextLayout>(text, font, device);
+    LayOutLine(*layout);
+    return **m_lines.insert(text, std::move(layout));
+}
+
+QTextLine KeptTextLines::LayOutLine(QTextLayout& layout) {
     QTextOption option;
     option.setAlignment(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
     if (line.isValid()) {
         line.setLineWidth(0x01000000);
         line.setPosition(QPointF(0, 0));
     }
-    layout->endLayout();
-    return **m_lines.insert(text, std::move(layout));
+    layout.endLayout();
+    return line;
 }
 
 void KeptTextLines::DrawCentred(QPainter& painter, const QRect& rect, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QTextLayout>
+#include <QTextLine>
 
 #include <memory>
 
@@ -19,9 +20,11 @@ class QRect;
 class KeptTextLines {
 public:
     void DrawCentred(QPainter& painter, const QRect& rect, const QString& text);
-    void Clear() { m_lines.clear(); }
     // The texts shaped since the lines were made, for tests.
     long Shaped() const { return m_nShaped; }
+    // Lays `layout`'s text out as drawText lays out a line that is not wrapped: one line, left
+    // aligned in a line wide enough for anything, trailing spaces counted, its top at y = 0.
+    static QTextLine LayOutLine(QTextLayout& layout);
 
 private:
     const QTextLayout& Line(const QString& text, const QFont& font, const QPaintDevice* device);

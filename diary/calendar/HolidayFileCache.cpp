@@ -27,13 +27,11 @@ IoStatus HolidayFileCache::Read(const std::string& path, std::string* text) {
                                   : marked.code == ENOENT && status.code == ENOENT;
     if (keep) {
         if (m_files.size() == kMaxFiles) m_files.erase(m_files.begin());
-        File file{path, mark};
         if (status.ok()) {
-            file.text = *text;
+            m_files.push_back({path, mark, *text, std::nullopt});
         } else {
-            file.missing = status;
+            m_files.push_back({path, mark, std::string(), status});
         }
-        m_files.push_back(std::move(file));
     }
     return status;
 }

@@ -122,18 +122,12 @@ bool CMonthGrid::PaintCachedMonth(QPainter& painter, const QRegion& dirty) {
     const CellRef today = m_model.todayCell();
     MonthKey key{today.grid == m_nIndex ? today.position : 0, target, m_model.layout(m_nIndex)};
     if (!g_monthCache) g_monthCache = std::make_unique<MonthCache>();
-    const KeptMonth* kept = g_monthCache->Find(key);
-    if (kept) {
-        ++g_nMonthCopies;
-    } else {
-        KeptMonth* added = g_monthCache->AddPainted(std::move(key), target);
-        if (!added) return false;
-        QPainter pp(&added->pixmap);
+    const KeptMonth* kept = g_monthCache->FindOrPaint(std::move(key), target, &g_nMonthCopies, [&](QPixmap& pixmap) {
+        QPainter pp(&pixmap);
         pp.setFont(font());
         PaintCells(pp, QRegion(rect()), false);
-        pp.end();
-        kept = added;
-    }
+    });
+    if (!kept) return false;
     painter.drawPixmap(0, 0, kept->pixmap);
     const CellRef sel = m_model.selCell();
     if (sel.grid != m_nIndex || sel.position < 1) return true;

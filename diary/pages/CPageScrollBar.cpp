@@ -113,20 +113,14 @@ void CPageScrollBar::paintEvent(QPaintEvent* event) {
                option.pageStep,
                option.upsideDown};
     if (!g_keptBars) g_keptBars = std::make_unique<BarCache>();
-    const KeptBar* kept = g_keptBars->Find(key);
-    if (kept) {
-        ++g_nBarCopies;
-    } else {
-        KeptBar* added = g_keptBars->AddPainted(std::move(key), target);
-        if (!added) {
-            paintByStyle();
-            return;
-        }
-        QPainter pp(&added->pixmap);
+    const KeptBar* kept = g_keptBars->FindOrPaint(std::move(key), target, &g_nBarCopies, [&](QPixmap& pixmap) {
+        QPainter pp(&pixmap);
         pp.fillRect(rect(), palette().brush(QPalette::Window));
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &pp, this);
-        pp.end();
-        kept = added;
+    });
+    if (!kept) {
+        paintByStyle();
+        return;
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, kept->pixmap);

@@ -66,6 +66,20 @@ public:
         return &added;
     }
 
+    // The entry for `key`: the one kept, counted in *copies, or a new one whose pixmap
+    // `paint(QPixmap&)` has painted; null when no pixmap could be made for `target` (see
+    // AddPainted), for the caller to paint the widget itself.
+    template <class Key, class Paint>
+    const Entry* FindOrPaint(Key key, const PaintTarget& target, long* copies, Paint paint) {
+        if (const Entry* kept = Find(key)) {
+            ++*copies;
+            return kept;
+        }
+        Entry* added = AddPainted(std::move(key), target);
+        if (added) paint(added->pixmap);
+        return added;
+    }
+
 private:
     std::vector<Entry> m_entries;
 };
